@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/zv_browser_app.h"
+#include "models/theme_model.h"
+#include "platform/window_manager.h"
+
+#include <QPointer>
+
+class QMainWindow;
+
+namespace zv {
+
+class SystemAppearance;
+
+// The app's start-up inside the runner's main window. Owns the ThemeModel for
+// the life of the process.
+class Startup {
+public:
+    static inline const QSize windowSize{1280, 800};
+    static inline const QSize minimumWindowSize{800, 600};
+    static inline const QString windowTitle = QStringLiteral("Zarvona Uz");
+
+    explicit Startup(QMainWindow& window);
+    ~Startup();
+
+    void run();
+
+    ThemeModel& themeModel() { return m_themeModel; }
+    ZVBrowserApp* root() const { return m_root; }
+
+private:
+    QMainWindow& m_window;
+    WindowManager m_windowManager;
+    ThemeModel m_themeModel;
+    SystemAppearance* m_appearance;
+    QPointer<ZVBrowserApp> m_root;
+};
+
+} // namespace zv

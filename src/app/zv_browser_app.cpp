@@ -1,0 +1,63 @@
+#include "app/zv_browser_app.h"
+
+#include "models/browser_model.h"
+#include "models/theme_model.h"
+#include "platform/system_appearance.h"
+#include "screens/browser_screen.h"
+#include "utils/theme.h"
+
+#include <QApplication>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace zv {
+
+ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, QWidget* parent)
+    : QWidget(parent)
+    , m_theme(theme)
+    , m_appearance(appearance)
+    , m_browserModel(new BrowserModel(Clock::system(), this))
+    , m_screens(new QStackedWidget(this))
+    , m_browserScreen(new BrowserScreen(*m_browserModel, theme, m_screens))
+{
+    setObjectName(QStringLiteral("root"));
+    setWindowTitle(QStringLiteral("Zarvona Uz"));
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_screens->addWidget(m_browserScreen);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_screens);
+
+    connect(&m_theme, &ThemeModel::changed, this, &ZVBrowserApp::applyTheme);
+    connect(&m_appearance, &SystemAppearance::changed, this, &ZVBrowserApp::applyTheme);
+    applyTheme();
+}
+
+ZVBrowserApp::~ZVBrowserApp()
+{
+    // The screens refer to the model: let them go first.
+    delete m_screens;
+}
+
+void ZVBrowserApp::applyTheme()
+{
+    bool dark = false;
+    switch (m_theme.themeMode()) {
+    case ThemeMode::Dark:
+        dark = true;
+        break;
+    case ThemeMode::System:
+        dark = m_appearance.isDark();
+        break;
+    case ThemeMode::Light:
+        break;
+    }
+    if (m_themeApplied && dark == m_darkApplied)
+        return;
+    m_themeApplied = true;
+    m_darkApplied = dark;
+    QApplication::setPalette(AppTheme::palette(dark ? AppTheme::darkTheme() : AppTheme::lightTheme()));
+}
+
+} // namespace zv

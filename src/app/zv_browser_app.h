@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class QStackedWidget;
+
+namespace zv {
+
+class BrowserModel;
+class BrowserScreen;
+class SystemAppearance;
+class ThemeModel;
+
+// The root view: owns the one BrowserModel, hosts the browser screen (the only
+// top-level screen; others are pushed over it) and applies the theme.
+class ZVBrowserApp : public QWidget {
+    Q_OBJECT
+public:
+    ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, QWidget* parent = nullptr);
+    ~ZVBrowserApp() override;
+
+    BrowserModel& browserModel() const { return *m_browserModel; }
+    ThemeModel& themeModel() const { return m_theme; }
+    BrowserScreen& browserScreen() const { return *m_browserScreen; }
+
+    // Whether the theme in force is the dark one.
+    bool isDarkThemeApplied() const { return m_darkApplied; }
+
+private:
+    void applyTheme();
+
+    ThemeModel& m_theme;
+    SystemAppearance& m_appearance;
+    BrowserModel* m_browserModel;
+    QStackedWidget* m_screens;
+    BrowserScreen* m_browserScreen;
+    bool m_darkApplied = false;
+    bool m_themeApplied = false;
+};
+
+} // namespace zv

@@ -1,0 +1,160 @@
+#include "models/browser_model.h"
+
+#include <cstdlib>
+
+namespace zv {
+
+namespace {
+
+constexpr int scrollDeadZone = 3;
+constexpr int showAfterUpwards = -200;
+constexpr int hideAfterDownwards = 150;
+constexpr int hideBelowOffset = 200;
+constexpr int alwaysShowAtOrAbove = 5;
+constexpr std::chrono::milliseconds toggleInterval{300};
+
+} // namespace
+
+BrowserModel::BrowserModel(const Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , _lastHeaderToggle(clock.sinceEpoch())
+{
+}
+
+BrowserModel::~BrowserModel()
+{
+    qDeleteAll(m_tabs);
+}
+
+WebViewModel* BrowserModel::currentTab() const
+{
+    if (m_currentIndex < 0 || m_currentIndex >= m_tabs.size())
+        return nullptr;
+    return m_tabs.at(m_currentIndex);
+}
+
+QString BrowserModel::nextTabId()
+{
+    // Views are keyed by id, so two tabs made within one millisecond take the
+    // next free value instead of sharing one.
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(m_clock.sinceEpoch());
+    m_lastTabId = std::max<qint64>(ms.count(), m_lastTabId + 1);
+    return QString::number(m_lastTabId);
+}
+
+WebViewModel* BrowserModel::addTab(const QString& address)
+{
+    if (m_tabs.size() >= maxTabs)
+        return currentTab();
+    const QUrl url(address, QUrl::StrictMode);
+    std::optional<QUrl> tabUrl;
+    if (url.isValid() && !url.isEmpty())
+        tabUrl = url;
+    auto* tab = new WebViewModel(nextTabId(), tabUrl);
+    m_tabs.append(tab);
+    m_currentIndex = int(m_tabs.size()) - 1;
+    emit changed();
+    return tab;
+}
+
+void BrowserModel::dispose(WebViewModel* tab)
+{
+    // Later updates from views still holding the tab must reach nobody.
+    tab->disconnect();
+    tab->deleteLater();
+}
+
+void BrowserModel::closeTab(int index)
+{
+    if (index < 0 || index >= m_tabs.size())
+        return;
+    dispose(m_tabs.takeAt(index));
+    const int n = int(m_tabs.size());
+    if (n == 0)
+        m_currentIndex = -1;
+    else if (m_currentIndex >= n)
+        m_currentIndex = n - 1;
+    else if (m_currentIndex > index)
+        --m_currentIndex;
+    emit changed();
+}
+
+void BrowserModel::switchTab(int index)
+{
+    if (index < 0 || index >= m_tabs.size())
+        return;
+    m_currentIndex = index;
+    emit changed();
+}
+
+void BrowserModel::closeAllTabs()
+{
+    for (WebViewModel* tab : std::as_const(m_tabs))
+        dispose(tab);
+    m_tabs.clear();
+    m_currentIndex = -1;
+    emit changed();
+}
+
+void BrowserModel::showHeader()
+{
+    if (m_isHeaderVisible)
+        return;
+    m_isHeaderVisible = true;
+    _lastScrollY = 0;
+    emit changed();
+}
+
+void BrowserModel::enterFullscreen()
+{
+    if (m_isFullscreen)
+        return;
+    m_isFullscreen = true;
+    emit changed();
+}
+
+void BrowserModel::exitFullscreen()
+{
+    if (!m_isFullscreen)
+        return;
+    m_isFullscreen = false;
+    emit changed();
+}
+
+void BrowserModel::onScroll(int y)
+{
+    const int delta = y - _lastScrollY;
+    _lastScrollY = y;
+    if (std::abs(delta) < scrollDeadZone)
+        return;
+
+    if ((_scrollAccumulator > 0 && delta < 0) || (_scrollAccumulator < 0 && delta > 0))
+        _scrollAccumulator = 0;
+    _scrollAccumulator += delta;
+
+    const auto now = m_clock.sinceEpoch();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - _lastHeaderToggle);
+    const bool mayToggle = elapsed > toggleInterval;
+
+    bool changedHeader = false;
+    if (_scrollAccumulator < showAfterUpwards && !m_isHeaderVisible && mayToggle) {
+        m_isHeaderVisible = true;
+        changedHeader = true;
+    } else if (_scrollAccumulator > hideAfterDownwards && m_isHeaderVisible && y > hideBelowOffset
+               && mayToggle) {
+        m_isHeaderVisible = false;
+        changedHeader = true;
+    }
+    if (y <= alwaysShowAtOrAbove && !m_isHeaderVisible) {
+        m_isHeaderVisible = true;
+        changedHeader = true;
+    }
+    if (changedHeader) {
+        _scrollAccumulator = 0;
+        _lastHeaderToggle = now;
+        emit changed();
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "models/web_view_model.h"
+#include "utils/clock.h"
+
+#include <QList>
+#include <QObject>
+
+#include <chrono>
+
+namespace zv {
+
+// The open tabs, the current tab and the header flags. Owns each tab's
+// WebViewModel from addTab until the tab is closed.
+class BrowserModel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int maxTabs = 20;
+
+    explicit BrowserModel(const Clock& clock = Clock::system(), QObject* parent = nullptr);
+    ~BrowserModel() override;
+
+    const QList<WebViewModel*>& tabs() const { return m_tabs; }
+    int currentIndex() const { return m_currentIndex; }
+    WebViewModel* currentTab() const;
+    bool isHeaderVisible() const { return m_isHeaderVisible; }
+    bool isFullscreen() const { return m_isFullscreen; }
+
+    // Opens a tab and makes it current; at the limit gives the current tab.
+    WebViewModel* addTab(const QString& address);
+    void closeTab(int index);
+    void switchTab(int index);
+    void closeAllTabs();
+    void showHeader();
+    void enterFullscreen();
+    void exitFullscreen();
+    void onScroll(int y);
+
+signals:
+    void changed();
+
+private:
+    QString nextTabId();
+    static void dispose(WebViewModel* tab);
+
+    const Clock& m_clock;
+    QList<WebViewModel*> m_tabs;
+    int m_currentIndex = -1;
+    bool m_isHeaderVisible = true;
+    bool m_isFullscreen = false;
+    int _lastScrollY = 0;
+    int _scrollAccumulator = 0;
+    std::chrono::microseconds _lastHeaderToggle;
+    qint64 m_lastTabId = 0;
+};
+
+} // namespace zv

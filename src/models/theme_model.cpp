@@ -1,0 +1,111 @@
+#include "models/theme_model.h"
+
+#include "platform/preference_store.h"
+
+#include <cmath>
+
+namespace zv {
+
+namespace {
+
+const QString themeKey = QStringLiteral("theme");
+const QString themeColorKey = QStringLiteral("theme_color");
+
+bool isHexRun(const QString& digits)
+{
+    if (digits.isEmpty())
+        return false;
+    for (const QChar c : digits) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ThemeModel::ThemeModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+QString ThemeModel::themeString() const
+{
+    switch (m_themeMode) {
+    case ThemeMode::System:
+        return QStringLiteral("system");
+    case ThemeMode::Dark:
+        return QStringLiteral("dark");
+    case ThemeMode::Light:
+        break;
+    }
+    return QStringLiteral("light");
+}
+
+ThemeMode ThemeModel::modeFromText(const QString& text)
+{
+    if (text == QLatin1String("dark"))
+        return ThemeMode::Dark;
+    if (text == QLatin1String("system"))
+        return ThemeMode::System;
+    return ThemeMode::Light;
+}
+
+void ThemeModel::load()
+{
+    const PreferenceStore store;
+    m_themeMode = modeFromText(store.text(themeKey).value_or(QStringLiteral("light")));
+    m_themeColorHex = store.text(themeColorKey).value_or(defaultColorHex);
+    emit changed();
+}
+
+void ThemeModel::setTheme(const QString& mode)
+{
+    const ThemeMode previous = m_themeMode;
+    m_themeMode = modeFromText(mode);
+    try {
+        PreferenceStore().setText(themeKey, mode);
+    } catch (...) {
+        m_themeMode = previous;
+        throw;
+    }
+    emit changed();
+}
+
+void ThemeModel::setThemeColor(const QString& hex)
+{
+    const QString previous = m_themeColorHex;
+    m_themeColorHex = hex;
+    try {
+        PreferenceStore().setText(themeColorKey, hex);
+    } catch (...) {
+        m_themeColorHex = previous;
+        throw;
+    }
+    emit changed();
+}
+
+QColor ThemeModel::_hexToColor(const QString& text)
+{
+    QString digits = text;
+    digits.remove(u'#');
+    bool ok = isHexRun(digits);
+    // The "FF" in front becomes the alpha of a six-digit colour.
+    const qint64 value = ok ? (QStringLiteral("FF") + digits).toLongLong(&ok, 16) : 0;
+    if (!ok)
+        return _hexToColor(defaultColorHex);
+    const auto argb = quint32(quint64(value) & 0xFFFFFFFFu);
+    return QColor::fromRgba(argb);
+}
+
+QString ThemeModel::_colorToHex(const QColor& color)
+{
+    const auto pair = [](float channel) {
+        const long value = std::lround(double(channel) * 255.0);
+        return QString::number(value, 16).rightJustified(2, u'0');
+    };
+    return (QStringLiteral("#") + pair(color.redF()) + pair(color.greenF()) + pair(color.blueF()))
+        .toUpper();
+}
+
+} // namespace zv

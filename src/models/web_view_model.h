@@ -1,0 +1,48 @@
+#pragma once
+
+#include "views/page_controller.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <optional>
+
+namespace zv {
+
+// One tab's page state. Every update notifies through changed(), also when the
+// value did not change.
+class WebViewModel : public QObject {
+    Q_OBJECT
+public:
+    WebViewModel(QString id, std::optional<QUrl> url, QObject* parent = nullptr);
+
+    const QString& id() const { return m_id; }
+    const std::optional<QUrl>& url() const { return m_url; }
+    const QString& title() const { return m_title; }
+    const std::optional<QString>& serviceName() const { return m_serviceName; }
+    double progress() const { return m_progress; }
+    bool isLoading() const { return m_isLoading; }
+
+    void updateTitle(const QString& title);
+    void updateProgress(double progress);
+    void setLoading(bool loading);
+    void updateUrl(const std::optional<QUrl>& url);
+    void setServiceName(const QString& name);
+
+    // Set by the tab's web view each time one is created; not notified.
+    QPointer<PageController> controller;
+
+signals:
+    void changed();
+
+private:
+    QString m_id;
+    std::optional<QUrl> m_url;
+    QString m_title;
+    std::optional<QString> m_serviceName;
+    double m_progress = 0.0;
+    bool m_isLoading = false;
+};
+
+} // namespace zv

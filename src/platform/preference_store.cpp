@@ -1,0 +1,94 @@
+#include "platform/preference_store.h"
+
+namespace zv {
+
+PreferenceStore::PreferenceStore()
+    : m_settings(std::make_unique<QSettings>())
+{
+}
+
+QString PreferenceStore::fileName() const
+{
+    return m_settings->fileName();
+}
+
+std::optional<QString> PreferenceStore::text(const QString& key) const
+{
+    const QVariant value = m_settings->value(key);
+    if (!value.isValid() || !value.canConvert<QString>())
+        return std::nullopt;
+    // A list or map written by something else is not a text.
+    if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantMap)
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<bool> PreferenceStore::flag(const QString& key) const
+{
+    const QVariant value = m_settings->value(key);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    // Text-based stores (INI) give flags back as "true" or "false".
+    const QString textValue = value.toString();
+    if (textValue == QLatin1String("true"))
+        return true;
+    if (textValue == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<int> PreferenceStore::integer(const QString& key) const
+{
+    const QVariant value = m_settings->value(key);
+    if (!value.isValid())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::Int)
+        return value.toInt();
+    // Text-based stores (INI) give integers back as text.
+    bool ok = false;
+    const int number = value.toString().toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+void PreferenceStore::setText(const QString& key, const QString& value)
+{
+    write(key, value);
+}
+
+void PreferenceStore::setFlag(const QString& key, bool value)
+{
+    write(key, value);
+}
+
+void PreferenceStore::setInteger(const QString& key, int value)
+{
+    write(key, value);
+}
+
+void PreferenceStore::remove(const QString& key)
+{
+    m_settings->remove(key);
+    commit(QStringLiteral("remove ") + key);
+}
+
+void PreferenceStore::write(const QString& key, const QVariant& value)
+{
+    m_settings->setValue(key, value);
+    commit(QStringLiteral("write ") + key);
+}
+
+void PreferenceStore::commit(const QString& what)
+{
+    m_settings->sync();
+    // QSettings reports a file it could not write only through its status.
+    if (m_settings->status() == QSettings::AccessError)
+        throw StoreError(QStringLiteral("cannot %1: %2 is not writable")
+                             .arg(what, m_settings->fileName())
+                             .toStdString());
+    if (m_settings->status() == QSettings::FormatError)
+        throw StoreError(QStringLiteral("cannot %1: %2 is not a preference file")
+                             .arg(what, m_settings->fileName())
+                             .toStdString());
+}
+
+} // namespace zv

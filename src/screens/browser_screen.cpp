@@ -1,0 +1,166 @@
+#include "screens/browser_screen.h"
+
+#include "app/app_exit.h"
+#include "models/browser_model.h"
+#include "models/theme_model.h"
+#include "screens/exit_dialog.h"
+#include "screens/header_bar.h"
+#include "screens/home_page.h"
+
+#include <QLabel>
+
+namespace zv {
+
+namespace {
+
+QWidget* placeholderTabView(WebViewModel& tab, QWidget* parent)
+{
+    auto* view = new QLabel(parent);
+    view->setAlignment(Qt::AlignCenter);
+    view->setAutoFillBackground(true);
+    view->setText(tab.url() ? tab.url()->toString() : QString());
+    return view;
+}
+
+} // namespace
+
+BrowserScreen::BrowserScreen(BrowserModel& model, ThemeModel& theme, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_theme(theme)
+    , m_tabViewFactory(placeholderTabView)
+    , m_exitAction(exitApplication)
+    , m_header(new HeaderBar(this))
+    , m_homePage(new HomePage(this))
+{
+    setObjectName(QStringLiteral("browserScreen"));
+    for (QVariantAnimation* animation : {&m_headerTop, &m_contentInset}) {
+        animation->setDuration(slideDurationMs);
+        animation->setEasingCurve(QEasingCurve::InOutCubic);
+        connect(animation, &QVariantAnimation::valueChanged, this, &BrowserScreen::layoutRegions);
+    }
+    m_headerTop.setStartValue(0);
+    m_headerTop.setEndValue(0);
+    m_contentInset.setStartValue(headerHeightHome);
+    m_contentInset.setEndValue(headerHeightHome);
+
+    connect(&m_model, &BrowserModel::changed, this, &BrowserScreen::rebuild);
+    // Only the accent colour matters here, not the theme mode.
+    connect(&m_theme, &ThemeModel::changed, this, [this] {
+        if (m_theme.themeColor() != m_accentColor)
+            rebuild();
+    });
+    connect(m_header, &HeaderBar::homeRequested, this, &BrowserScreen::_goHome);
+    connect(m_homePage, &HomePage::serviceChosen, this, &BrowserScreen::_openService);
+    connect(m_homePage, &HomePage::exitRequested, this, &BrowserScreen::confirmExit);
+    m_header->raise();
+    rebuild();
+}
+
+BrowserScreen::~BrowserScreen() = default;
+
+void BrowserScreen::setTabViewFactory(TabStack::ViewFactory factory)
+{
+    m_tabViewFactory = std::move(factory);
+}
+
+void BrowserScreen::setExitAction(std::function<void()> action)
+{
+    m_exitAction = std::move(action);
+}
+
+bool BrowserScreen::isShowingHomePage() const
+{
+    return !m_tabStack;
+}
+
+void BrowserScreen::_openService(const QString& address, const QString& name)
+{
+    if (WebViewModel* tab = m_model.addTab(address))
+        tab->setServiceName(name);
+    _showHomePage = false;
+    rebuild();
+}
+
+void BrowserScreen::_goHome()
+{
+    m_model.showHeader();
+    _showHomePage = true;
+    rebuild();
+}
+
+void BrowserScreen::_showExitDialog(std::function<void(std::optional<bool>)> done)
+{
+    auto* dialog = new ExitDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this,
+            [done = std::move(done)](int result) { done(ExitDialog::toChoice(result)); });
+    dialog->open();
+}
+
+void BrowserScreen::confirmExit()
+{
+    _showExitDialog([this](std::optional<bool> confirmed) {
+        if (confirmed.value_or(false))
+            m_exitAction();
+    });
+}
+
+void BrowserScreen::rebuild()
+{
+    m_accentColor = m_theme.themeColor();
+    m_header->setAccentColor(m_accentColor);
+    m_homePage->setFlags(_isTestMode, _isAdminUnlocked);
+
+    const bool showTabs = !_showHomePage && !m_model.tabs().isEmpty();
+    if (showTabs) {
+        if (!m_tabStack) {
+            m_tabStack = new TabStack(m_tabViewFactory, this);
+            m_tabStack->show();
+        }
+        m_tabStack->sync(m_model);
+        m_homePage->hide();
+    } else {
+        // Leaving the tab stack discards every tab's view; they load again from
+        // their last address when the stack returns.
+        delete m_tabStack;
+        m_homePage->show();
+    }
+
+    const int headerHeight = _showHomePage ? headerHeightHome : headerHeightTabs;
+    const bool headerInView = !m_model.isFullscreen();
+    m_header->setFixedHeight(headerHeight);
+    animate(m_headerTop, headerInView ? 0 : -headerHeight);
+    animate(m_contentInset, headerInView ? headerHeight : 0);
+    m_header->raise();
+    layoutRegions();
+}
+
+void BrowserScreen::animate(QVariantAnimation& animation, int to)
+{
+    if (animation.endValue().toInt() == to)
+        return;
+    const int from = animation.currentValue().toInt();
+    animation.stop();
+    animation.setStartValue(from);
+    animation.setEndValue(to);
+    animation.start();
+}
+
+void BrowserScreen::layoutRegions()
+{
+    const int inset = m_contentInset.currentValue().toInt();
+    const QRect content(0, inset, width(), std::max(0, height() - inset));
+    m_homePage->setGeometry(content);
+    if (m_tabStack)
+        m_tabStack->setGeometry(content);
+    m_header->setGeometry(0, m_headerTop.currentValue().toInt(), width(), m_header->height());
+}
+
+void BrowserScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutRegions();
+}
+
+} // namespace zv

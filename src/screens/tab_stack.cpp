@@ -1,0 +1,57 @@
+#include "screens/tab_stack.h"
+
+#include "models/browser_model.h"
+
+#include <QSet>
+
+namespace zv {
+
+TabStack::TabStack(ViewFactory factory, QWidget* parent)
+    : QStackedWidget(parent)
+    , m_factory(std::move(factory))
+{
+    setObjectName(QStringLiteral("tabStack"));
+}
+
+QWidget* TabStack::viewFor(const QString& tabId) const
+{
+    return m_views.value(tabId);
+}
+
+void TabStack::sync(const BrowserModel& model)
+{
+    QSet<QString> open;
+    for (WebViewModel* tab : model.tabs())
+        open.insert(tab->id());
+
+    for (auto it = m_views.begin(); it != m_views.end();) {
+        if (!open.contains(it.key())) {
+            if (QWidget* view = it.value()) {
+                removeWidget(view);
+                delete view;
+            }
+            it = m_views.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    for (int i = 0; i < model.tabs().size(); ++i) {
+        WebViewModel* tab = model.tabs().at(i);
+        QPointer<QWidget>& view = m_views[tab->id()];
+        if (!view) {
+            view = m_factory(*tab, this);
+            view->setObjectName(QStringLiteral("webview_") + tab->id());
+        }
+        if (indexOf(view) != i) {
+            removeWidget(view);
+            insertWidget(i, view);
+        }
+    }
+
+    const int current = std::max(model.currentIndex(), 0);
+    if (WebViewModel* tab = model.tabs().value(current))
+        setCurrentWidget(m_views.value(tab->id()));
+}
+
+} // namespace zv

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <chrono>
+
+namespace zv {
+
+// Source of the current time; tests pass a clock they move by hand.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::chrono::microseconds sinceEpoch() const = 0;
+
+    QDateTime localNow() const;
+    static const Clock& system();
+};
+
+} // namespace zv

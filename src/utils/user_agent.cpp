@@ -1,0 +1,41 @@
+#include "utils/user_agent.h"
+
+#include "app/deployment.h"
+
+#include <optional>
+
+namespace zv {
+
+namespace {
+
+std::optional<QString>& cache()
+{
+    static std::optional<QString> text;
+    return text;
+}
+
+} // namespace
+
+QString buildUserAgent(const DeviceInfo& device)
+{
+    if (cache())
+        return *cache();
+    cache() = device.modelIdentifier() + QStringLiteral("; macOS ") + device.osRelease()
+        + QStringLiteral("; ZVBrowser/") + appVersion + QStringLiteral(" Token/")
+        + deployment().accessToken;
+    return *cache();
+}
+
+QString cachedUserAgent()
+{
+    return cache().value_or(QString());
+}
+
+namespace testing {
+void resetUserAgentCache()
+{
+    cache().reset();
+}
+} // namespace testing
+
+} // namespace zv

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/device_info.h"
+
+#include <QString>
+
+namespace zv {
+
+inline const QString appVersion = QStringLiteral("1.0.0");
+
+// Builds the user-agent text once per process and caches it; later calls give
+// the cached text without asking the device again. It carries the access token,
+// so it is never logged or shown.
+QString buildUserAgent(const DeviceInfo& device = DeviceInfo::system());
+
+// The cached text, empty before the first build.
+QString cachedUserAgent();
+
+namespace testing {
+void resetUserAgentCache();
+}
+
+} // namespace zv

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+namespace zv {
+
+// What the header's controls may ask of a tab's embedded web view. A handle to a
+// discarded view is a null QPointer, which callers treat as no view at all.
+class PageController : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual void canGoBack(std::function<void(bool)> answer) = 0;
+    virtual void canGoForward(std::function<void(bool)> answer) = 0;
+    virtual void back() = 0;
+    virtual void forward() = 0;
+    virtual void reload() = 0;
+    virtual void load(const QUrl& url) = 0;
+    virtual void clearCache(std::function<void(bool ok)> done) = 0;
+};
+
+} // namespace zv
