@@ -1,0 +1,82 @@
+#include "test_environment.h"
+
+#include "app/deployment.h"
+#include "utils/user_agent.h"
+
+using namespace zv;
+
+namespace {
+
+class FakeDevice final : public DeviceInfo {
+public:
+    FakeDevice(QString model, QString release)
+        : m_model(std::move(model))
+        , m_release(std::move(release))
+    {
+    }
+    QString modelIdentifier() const override
+    {
+        ++queries;
+        return m_model;
+    }
+    QString osRelease() const override { return m_release; }
+
+    mutable int queries = 0;
+
+private:
+    QString m_model;
+    QString m_release;
+};
+
+} // namespace
+
+class TestUserAgent : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { testing::resetUserAgentCache(); }
+
+    void exactText_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("release");
+        QTest::newRow("plain") << QStringLiteral("MacBookPro18,3") << QStringLiteral("14.2.1");
+        QTest::newRow("spaces and parentheses kept")
+            << QStringLiteral(" Mac (Studio) ") << QStringLiteral("15.0 (beta) ");
+    }
+
+    void exactText()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, release);
+        const FakeDevice device(model, release);
+        const QString text = buildUserAgent(device);
+        QCOMPARE(text, model + QStringLiteral("; macOS ") + release
+                           + QStringLiteral("; ZVBrowser/1.0.0 Token/")
+                           + deployment().accessToken);
+        QCOMPARE(text.count(QStringLiteral("; ")), 2);
+        QCOMPARE(cachedUserAgent(), text);
+    }
+
+    void builtOnceAndShared()
+    {
+        QVERIFY(cachedUserAgent().isEmpty());
+        const FakeDevice device(QStringLiteral("Mac14,2"), QStringLiteral("13.6"));
+        const QString first = buildUserAgent(device);
+        const FakeDevice other(QStringLiteral("Other"), QStringLiteral("1"));
+        const QString second = buildUserAgent(other);
+        QCOMPARE(device.queries, 1);
+        QCOMPARE(other.queries, 0);
+        QCOMPARE(second.constData(), first.constData());
+    }
+
+    void systemDeviceGivesAModel()
+    {
+        const QString text = buildUserAgent();
+        QVERIFY(!text.startsWith(QStringLiteral("; ")));
+        QVERIFY(text.endsWith(QStringLiteral(" Token/") + deployment().accessToken));
+    }
+};
+
+ZV_TEST_MAIN(TestUserAgent, QCoreApplication)
+#include "tst_user_agent.moc"
