@@ -1,0 +1,248 @@
+#include "test_environment.h"
+
+#include "models/browser_model.h"
+#include "models/theme_model.h"
+#include "screens/browser_screen.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+
+using namespace zv;
+
+namespace {
+
+// Counts the views the screen makes, so a test can tell a kept view from a new one.
+struct ViewLog {
+    QStringList made;
+
+    TabStack::ViewFactory factory()
+    {
+        return [this](WebViewModel& tab, QWidget* parent) {
+            made << tab.url()->toString();
+            return new QWidget(parent);
+        };
+    }
+};
+
+QString url(int i)
+{
+    return QStringLiteral("https://zarvona.test/%1").arg(i);
+}
+
+} // namespace
+
+class TestBrowserScreen : public QObject {
+    Q_OBJECT
+
+private:
+    struct Fixture {
+        BrowserModel model;
+        ThemeModel theme;
+        ViewLog views;
+        BrowserScreen screen{model, theme};
+        int exits = 0;
+
+        Fixture()
+        {
+            screen.setTabViewFactory(views.factory());
+            screen.setExitAction([this] { ++exits; });
+            screen.resize(1000, 700);
+            screen.show();
+        }
+
+        QWidget* header() const { return screen.findChild<QWidget*>(QStringLiteral("header")); }
+        QWidget* content() const
+        {
+            auto* stack = screen.findChild<QWidget*>(QStringLiteral("tabStack"));
+            return stack ? stack : screen.findChild<QWidget*>(QStringLiteral("homePage"));
+        }
+        QWidget* tabView(const WebViewModel* tab) const
+        {
+            return screen.findChild<QWidget*>(QStringLiteral("webview_") + tab->id());
+        }
+    };
+
+private slots:
+    void firstFrameShowsTheHomePageUnderAFullHeader()
+    {
+        Fixture f;
+        QVERIFY(f.screen.isShowingHomePage());
+        QCOMPARE(f.header()->geometry(), QRect(0, 0, 1000, 42));
+        QCOMPARE(f.content()->y(), 42);
+        QCOMPARE(f.content()->objectName(), QStringLiteral("homePage"));
+    }
+
+    void openingAServiceShowsItsTab()
+    {
+        Fixture f;
+        f.screen._openService(url(1), QStringLiteral("Savdo"));
+        QVERIFY(!f.screen.isShowingHomePage());
+        QCOMPARE(f.model.tabs().size(), 1);
+        WebViewModel* tab = f.model.currentTab();
+        QCOMPARE(tab->serviceName(), QStringLiteral("Savdo"));
+        QCOMPARE(tab->title(), QStringLiteral("Savdo"));
+        QVERIFY(f.tabView(tab)->isVisible());
+        QCOMPARE(f.header()->height(), 45);
+        QTRY_COMPARE(f.content()->y(), 45);
+    }
+
+    void homePageButtonsOpenServicesAndAskBeforeExit()
+    {
+        Fixture f;
+        auto* savdo = f.screen.findChild<QPushButton*>(QStringLiteral("service_savdo"));
+        QVERIFY(savdo);
+        savdo->click();
+        QCOMPARE(f.model.currentTab()->serviceName(), QStringLiteral("Savdo"));
+    }
+
+    void fullscreenSlidesTheHeaderAway()
+    {
+        Fixture f;
+        f.screen._openService(url(1), QStringLiteral("Savdo"));
+        QTRY_COMPARE(f.content()->y(), 45);
+
+        f.model.enterFullscreen();
+        QTest::qWait(BrowserScreen::slideDurationMs / 3);
+        QVERIFY(f.header()->y() < 0 && f.header()->y() > -45); // on its way
+        QTRY_COMPARE(f.header()->y(), -45);
+        QTRY_COMPARE(f.content()->y(), 0);
+
+        f.model.exitFullscreen();
+        QTRY_COMPARE(f.header()->y(), 0);
+        QTRY_COMPARE(f.content()->y(), 45);
+    }
+
+    void emptyTabListAlwaysShowsTheHomePage()
+    {
+        Fixture f;
+        f.screen._openService(url(1), QStringLiteral("Savdo"));
+        f.model.closeAllTabs();
+        QVERIFY(f.screen.isShowingHomePage());
+        // The flag still says tabs; only the content changed.
+        QCOMPARE(f.header()->height(), 45);
+    }
+
+    void switchingTabsKeepsTheirViews()
+    {
+        Fixture f;
+        for (int i = 0; i < 3; ++i)
+            f.screen._openService(url(i), QStringLiteral("S"));
+        f.model.switchTab(1);
+        QWidget* second = f.tabView(f.model.tabs().at(1));
+        QVERIFY(second->isVisible());
+        QVERIFY(!f.tabView(f.model.tabs().at(0))->isVisible());
+        QVERIFY(!f.tabView(f.model.tabs().at(2))->isVisible());
+
+        f.model.switchTab(2);
+        f.model.switchTab(1);
+        QCOMPARE(f.tabView(f.model.tabs().at(1)), second);
+        QCOMPARE(f.views.made.size(), 3);
+    }
+
+    void closingAnEarlierTabKeepsLaterViewsWithTheirTabs()
+    {
+        Fixture f;
+        for (int i = 0; i < 3; ++i)
+            f.screen._openService(url(i), QStringLiteral("S"));
+        QWidget* third = f.tabView(f.model.tabs().at(2));
+        QPointer<QWidget> first = f.tabView(f.model.tabs().at(0));
+        f.model.closeTab(0);
+        QVERIFY(first.isNull());
+        QCOMPARE(f.tabView(f.model.tabs().at(1)), third);
+        QVERIFY(third->isVisible());
+        QCOMPARE(f.views.made.size(), 3);
+    }
+
+    void goingHomeDiscardsViewsAndReturningMakesThemAgain()
+    {
+        Fixture f;
+        f.screen._openService(url(0), QStringLiteral("A"));
+        f.screen._openService(url(1), QStringLiteral("B"));
+        QPointer<QWidget> view = f.tabView(f.model.tabs().at(0));
+        f.screen._goHome();
+        QVERIFY(f.screen.isShowingHomePage());
+        QVERIFY(view.isNull());
+        QCOMPARE(f.model.tabs().size(), 2);
+        QCOMPARE(f.header()->height(), 42);
+
+        f.views.made.clear();
+        f.screen._openService(url(2), QStringLiteral("C"));
+        QCOMPARE(f.views.made, (QStringList{url(0), url(1), url(2)}));
+    }
+
+    void atTheTabLimitTheCurrentTabTakesTheName()
+    {
+        Fixture f;
+        for (int i = 0; i < BrowserModel::maxTabs; ++i)
+            f.screen._openService(url(i), QStringLiteral("S"));
+        f.model.switchTab(4);
+        f.screen._goHome();
+        f.screen._openService(url(99), QStringLiteral("Chizmakor"));
+        QCOMPARE(f.model.tabs().size(), BrowserModel::maxTabs);
+        QCOMPARE(f.model.currentIndex(), 4);
+        QCOMPARE(f.model.currentTab()->title(), QStringLiteral("Chizmakor"));
+        QCOMPARE(f.model.currentTab()->url(), QUrl(url(4)));
+        QVERIFY(f.tabView(f.model.currentTab())->isVisible());
+    }
+
+    void accentColourPaintsTheHeader()
+    {
+        Fixture f;
+        QCOMPARE(f.header()->palette().color(QPalette::Window), QColor::fromRgba(0xFFF5E6A3));
+        f.theme.setThemeColor(QStringLiteral("#102030"));
+        QCOMPARE(f.header()->palette().color(QPalette::Window), QColor::fromRgba(0xFF102030));
+    }
+
+    void exitDialog_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("exits");
+        QTest::newRow("Ha, chiqish") << QStringLiteral("exitYesButton") << QStringLiteral("true")
+                                     << 1;
+        QTest::newRow("Yo'q") << QStringLiteral("exitNoButton") << QStringLiteral("false") << 0;
+        QTest::newRow("closed without a choice") << QString() << QStringLiteral("none") << 0;
+    }
+
+    void exitDialog()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, answer);
+        QFETCH(int, exits);
+        Fixture f;
+        QString given = QStringLiteral("not answered");
+        f.screen._showExitDialog([&](std::optional<bool> choice) {
+            given = choice ? (*choice ? QStringLiteral("true") : QStringLiteral("false"))
+                           : QStringLiteral("none");
+        });
+        auto* dialog = f.screen.findChild<QDialog*>(QStringLiteral("exitDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Chiqish"));
+        const auto buttons = dialog->findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons.at(0)->text(), QStringLiteral("Yo'q"));
+        QCOMPARE(buttons.at(1)->text(), QStringLiteral("Ha, chiqish"));
+        if (button.isEmpty())
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->findChild<QPushButton*>(button)->click();
+        QCOMPARE(given, answer);
+        QCOMPARE(f.exits, 0); // asking alone never exits
+
+        // The home page's exit button asks first and exits only on "Ha, chiqish".
+        f.screen.findChild<QPushButton*>(QStringLiteral("exitButton"))->click();
+        QDialog* asked = nullptr;
+        QTRY_VERIFY((asked = f.screen.findChild<QDialog*>(QStringLiteral("exitDialog")))
+                    && asked->isVisible());
+        if (button.isEmpty())
+            QTest::keyClick(asked, Qt::Key_Escape);
+        else
+            asked->findChild<QPushButton*>(button)->click();
+        QCOMPARE(f.exits, exits);
+    }
+};
+
+ZV_TEST_MAIN(TestBrowserScreen, QApplication)
+#include "tst_browser_screen.moc"
