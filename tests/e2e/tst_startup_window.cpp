@@ -1,8 +1,9 @@
 #include "test_environment.h"
 
-#include "app/app_exit.h"
 #include "app/startup.h"
 #include "screens/browser_screen.h"
+#include "services/database_service.h"
+#include "services/history_service.h"
 #include "utils/user_agent.h"
 
 #include <QApplication>
@@ -11,30 +12,30 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimer>
-
-#include <cstdio>
 
 using namespace zv;
 
 namespace {
 
 const char* childModeVariable = "ZV_STARTUP_CHILD";
+const char* childHomeVariable = "ZV_STARTUP_CHILD_HOME";
+constexpr int queuedVisits = 300;
 
-// Runs the whole app in this process and ends it the way the mode says: by
-// confirming the exit dialog, or by closing the main window.
+// Runs the whole app in this process, queues a burst of history writes, and ends
+// the way the mode says: by confirming the exit dialog, or by closing the window.
 int runChild(int argc, char* argv[])
 {
-    test::TemporaryHome home;
+    test::pointHomeAt(qEnvironmentVariable(childHomeVariable));
     QApplication app(argc, argv);
     test::nameApplication();
     QMainWindow window;
     Startup startup(window);
     startup.run();
-    addExitHook([] {
-        std::puts("exit hook ran");
-        std::fflush(stdout);
-    });
+    for (int i = 0; i < queuedVisits; ++i)
+        HistoryService::add(QStringLiteral("https://zarvona.test/%1").arg(i), QString());
 
     const QByteArray mode = qgetenv(childModeVariable);
     auto* poll = new QTimer(&app);
@@ -86,27 +87,39 @@ private slots:
         QVERIFY(screen && screen->isVisible() && screen->isShowingHomePage());
     }
 
-    void theAppEnds_data()
+    void theAppEndsWithoutLosingQueuedWrites_data()
     {
         QTest::addColumn<QString>("mode");
-        QTest::addColumn<bool>("hooksRun");
-        QTest::newRow("confirmed exit dialog") << QStringLiteral("confirm") << true;
-        QTest::newRow("main window closed") << QStringLiteral("close") << false;
+        QTest::newRow("confirmed exit dialog") << QStringLiteral("confirm");
+        QTest::newRow("main window closed") << QStringLiteral("close");
     }
 
-    void theAppEnds()
+    void theAppEndsWithoutLosingQueuedWrites()
     {
         QFETCH(QString, mode);
-        QFETCH(bool, hooksRun);
+        QTemporaryDir childHome;
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(childModeVariable), mode);
+        env.insert(QString::fromLatin1(childHomeVariable), childHome.path());
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
-        QCOMPARE(child.readAllStandardOutput().contains("exit hook ran"), hooksRun);
+
+        const QString file =
+            childHome.path() + QStringLiteral("/.local/share/Zarvona/Zarvona Uz/zv_browser.db");
+        QVERIFY(QFile::exists(file));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mode);
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery count(QStringLiteral("SELECT COUNT(*) FROM history"), db);
+            QVERIFY(count.next());
+            QCOMPARE(count.value(0).toInt(), queuedVisits);
+        }
+        QSqlDatabase::removeDatabase(mode);
     }
 };
 

@@ -12,7 +12,11 @@ TemporaryHome::TemporaryHome()
 {
     if (!m_dir.isValid())
         qFatal("cannot create a temporary home");
-    const QString home = m_dir.path();
+    pointHomeAt(m_dir.path());
+}
+
+void pointHomeAt(const QString& home)
+{
     const auto set = [&](const char* name, const QString& sub) {
         const QString path = home + sub;
         QDir().mkpath(path);

@@ -31,6 +31,9 @@ private:
     QString m_aside;
 };
 
+// Points HOME and the XDG folders below the given folder.
+void pointHomeAt(const QString& folder);
+
 // Names the application as the runner does.
 void nameApplication();
 

@@ -1,0 +1,158 @@
+#include "services/settings_service.h"
+
+#include "app/deployment.h"
+#include "platform/preference_store.h"
+#include "utils/stored_time.h"
+
+#include <QCryptographicHash>
+
+namespace zv {
+
+namespace {
+
+namespace key {
+const QString homepage = QStringLiteral("homepage");
+const QString searchEngine = QStringLiteral("search_engine");
+const QString clearHistoryOnExit = QStringLiteral("clear_history_on_exit");
+const QString doNotTrack = QStringLiteral("do_not_track");
+const QString theme = QStringLiteral("theme");
+const QString appMode = QStringLiteral("app_mode");
+const QString startPage = QStringLiteral("start_page");
+const QString themeColor = QStringLiteral("theme_color");
+const QString isTestMode = QStringLiteral("is_test_mode");
+const QString adminUnlocked = QStringLiteral("admin_unlocked");
+const QString adminPasswordHash = QStringLiteral("admin_password_hash");
+const QString adminFailedAttempts = QStringLiteral("admin_failed_attempts");
+const QString adminLockUntil = QStringLiteral("admin_lock_until");
+} // namespace key
+
+} // namespace
+
+const Clock* SettingsService::s_clock = &Clock::system();
+
+void SettingsService::setClock(const Clock& clock)
+{
+    s_clock = &clock;
+}
+
+BrowserSettings SettingsService::defaults()
+{
+    return {QStringLiteral("https://") + deployment().platformDomain,
+            QStringLiteral("google"),
+            false,
+            true,
+            QStringLiteral("light"),
+            QStringLiteral("normal"),
+            QStringLiteral("savdo"),
+            QStringLiteral("#F5E6A3")};
+}
+
+BrowserSettings SettingsService::load()
+{
+    const PreferenceStore store;
+    const BrowserSettings d = defaults();
+    BrowserSettings s;
+    s.homepage = store.text(key::homepage).value_or(d.homepage);
+    s.searchEngine = store.text(key::searchEngine).value_or(d.searchEngine);
+    s.clearHistoryOnExit = store.flag(key::clearHistoryOnExit).value_or(d.clearHistoryOnExit);
+    s.doNotTrack = store.flag(key::doNotTrack).value_or(d.doNotTrack);
+    s.theme = store.text(key::theme).value_or(d.theme);
+    s.appMode = store.text(key::appMode).value_or(d.appMode);
+    s.startPage = store.text(key::startPage).value_or(d.startPage);
+    s.themeColorHex = store.text(key::themeColor).value_or(d.themeColorHex);
+    return s;
+}
+
+void SettingsService::save(const BrowserSettings& s)
+{
+    PreferenceStore store;
+    store.setText(key::homepage, s.homepage);
+    store.setText(key::searchEngine, s.searchEngine);
+    store.setFlag(key::clearHistoryOnExit, s.clearHistoryOnExit);
+    store.setFlag(key::doNotTrack, s.doNotTrack);
+    store.setText(key::theme, s.theme);
+    store.setText(key::appMode, s.appMode);
+    store.setText(key::startPage, s.startPage);
+    store.setText(key::themeColor, s.themeColorHex);
+}
+
+bool SettingsService::isTestMode()
+{
+    return PreferenceStore().flag(key::isTestMode).value_or(false);
+}
+
+void SettingsService::setTestMode(bool on)
+{
+    PreferenceStore().setFlag(key::isTestMode, on);
+}
+
+bool SettingsService::isAdminUnlocked()
+{
+    return PreferenceStore().flag(key::adminUnlocked).value_or(false);
+}
+
+void SettingsService::setAdminUnlocked(bool unlocked)
+{
+    PreferenceStore().setFlag(key::adminUnlocked, unlocked);
+}
+
+QString SettingsService::_hashPassword(const QString& password)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool SettingsService::verifyAdminPassword(const QString& password)
+{
+    PreferenceStore store;
+    std::optional<QString> stored = store.text(key::adminPasswordHash);
+    if (!stored) {
+        // The installation's default password, kept only as its hash.
+        stored = deployment().adminPasswordSha256;
+        store.setText(key::adminPasswordHash, *stored);
+    }
+    return _hashPassword(password) == *stored;
+}
+
+int SettingsService::getFailedAttempts()
+{
+    return PreferenceStore().integer(key::adminFailedAttempts).value_or(0);
+}
+
+void SettingsService::recordFailedAttempt()
+{
+    PreferenceStore store;
+    const int attempts = store.integer(key::adminFailedAttempts).value_or(0) + 1;
+    store.setInteger(key::adminFailedAttempts, attempts);
+    if (attempts >= maxFailedAttempts)
+        store.setText(key::adminLockUntil,
+                      formatStoredTime(s_clock->sinceEpoch() + lockOutLength));
+}
+
+void SettingsService::resetFailedAttempts()
+{
+    PreferenceStore store;
+    store.remove(key::adminFailedAttempts);
+    store.remove(key::adminLockUntil);
+}
+
+std::optional<std::chrono::microseconds> SettingsService::getLockedUntil()
+{
+    PreferenceStore store;
+    const std::optional<QString> stored = store.text(key::adminLockUntil);
+    if (!stored)
+        return std::nullopt;
+    // An unreadable end counts as no lock-out; the count stays, so the next
+    // failure stores a fresh, readable end.
+    const std::optional<std::chrono::microseconds> until = parseStoredTime(*stored);
+    if (!until)
+        return std::nullopt;
+    if (s_clock->sinceEpoch() > *until) {
+        store.remove(key::adminLockUntil);
+        store.remove(key::adminFailedAttempts);
+        return std::nullopt;
+    }
+    return until;
+}
+
+} // namespace zv
