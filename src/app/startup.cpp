@@ -16,7 +16,11 @@ Startup::Startup(QMainWindow& window)
 {
 }
 
-Startup::~Startup() = default;
+Startup::~Startup()
+{
+    // The pages of the open tabs must go before the profile they use.
+    delete m_root;
+}
 
 void Startup::run()
 {
@@ -31,7 +35,7 @@ void Startup::run()
                                          });
     buildUserAgent();
     m_themeModel.load();
-    m_root = new ZVBrowserApp(m_themeModel, *m_appearance);
+    m_root = new ZVBrowserApp(m_themeModel, *m_appearance, &m_webProfile);
     m_window.setCentralWidget(m_root);
 }
 

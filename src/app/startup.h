@@ -2,6 +2,7 @@
 
 #include "app/zv_browser_app.h"
 #include "models/theme_model.h"
+#include "platform/web_profile.h"
 #include "platform/window_manager.h"
 
 #include <QPointer>
@@ -32,6 +33,7 @@ private:
     QMainWindow& m_window;
     WindowManager m_windowManager;
     ThemeModel m_themeModel;
+    WebProfile m_webProfile;
     SystemAppearance* m_appearance;
     QPointer<ZVBrowserApp> m_root;
 };

@@ -5,6 +5,7 @@
 #include "platform/system_appearance.h"
 #include "screens/browser_screen.h"
 #include "utils/theme.h"
+#include "views/web_view_tab.h"
 
 #include <QApplication>
 #include <QStackedWidget>
@@ -12,7 +13,8 @@
 
 namespace zv {
 
-ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, QWidget* parent)
+ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, WebProfile* profile,
+                           QWidget* parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_appearance(appearance)
@@ -24,6 +26,12 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, QWid
     setWindowTitle(QStringLiteral("Zarvona Uz"));
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     m_screens->addWidget(m_browserScreen);
+    if (profile) {
+        m_browserScreen->setTabViewFactory(
+            [model = m_browserModel, profile](WebViewModel& tab, QWidget* stack) -> QWidget* {
+                return new WebViewTab(tab, *model, *profile, stack);
+            });
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

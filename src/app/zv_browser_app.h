@@ -10,13 +10,16 @@ class BrowserModel;
 class BrowserScreen;
 class SystemAppearance;
 class ThemeModel;
+class WebProfile;
 
 // The root view: owns the one BrowserModel, hosts the browser screen (the only
 // top-level screen; others are pushed over it) and applies the theme.
 class ZVBrowserApp : public QWidget {
     Q_OBJECT
 public:
-    ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, QWidget* parent = nullptr);
+    // Tabs show web pages of the given profile; without one, plain placeholders.
+    ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, WebProfile* profile = nullptr,
+                 QWidget* parent = nullptr);
     ~ZVBrowserApp() override;
 
     BrowserModel& browserModel() const { return *m_browserModel; }

@@ -30,7 +30,7 @@ BrowserScreen::BrowserScreen(BrowserModel& model, ThemeModel& theme, QWidget* pa
     , m_theme(theme)
     , m_tabViewFactory(placeholderTabView)
     , m_exitAction(exitApplication)
-    , m_header(new HeaderBar(this))
+    , m_header(new HeaderBar(model, this))
     , m_homePage(new HomePage(this))
 {
     setObjectName(QStringLiteral("browserScreen"));
@@ -130,6 +130,7 @@ void BrowserScreen::rebuild()
     const int headerHeight = _showHomePage ? headerHeightHome : headerHeightTabs;
     const bool headerInView = !m_model.isFullscreen();
     m_header->setFixedHeight(headerHeight);
+    m_header->setProgressVisible(!_showHomePage);
     animate(m_headerTop, headerInView ? 0 : -headerHeight);
     animate(m_contentInset, headerInView ? headerHeight : 0);
     m_header->raise();

@@ -1,5 +1,7 @@
 #include "screens/header_bar.h"
 
+#include "views/progress_indicator.h"
+
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QToolButton>
@@ -7,9 +9,10 @@
 
 namespace zv {
 
-HeaderBar::HeaderBar(QWidget* parent)
+HeaderBar::HeaderBar(BrowserModel& model, QWidget* parent)
     : QWidget(parent)
     , m_homeButton(new QToolButton(this))
+    , m_progress(new BrowserProgressIndicator(model, this))
 {
     setObjectName(QStringLiteral("header"));
     setAutoFillBackground(true);
@@ -23,15 +26,21 @@ HeaderBar::HeaderBar(QWidget* parent)
     connect(m_homeButton, &QToolButton::clicked, this, &HeaderBar::homeRequested);
 
     auto* row = new QHBoxLayout;
-    row->setContentsMargins(4, 0, 4, 0);
+    row->setContentsMargins(4, 5, 4, 5);
     row->addWidget(m_homeButton);
     row->addStretch();
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 5, 0, 5);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(row);
     column->addStretch();
+    column->addWidget(m_progress);
+}
+
+void HeaderBar::setProgressVisible(bool visible)
+{
+    m_progress->setVisible(visible);
 }
 
 void HeaderBar::setAccentColor(const QColor& color)

@@ -31,6 +31,15 @@ QString cachedUserAgent()
     return cache().value_or(QString());
 }
 
+QString cachedUserAgentWithoutToken()
+{
+    QString text = cachedUserAgent();
+    const QString token = QStringLiteral(" Token/") + deployment().accessToken;
+    if (text.endsWith(token))
+        text.chop(token.size());
+    return text;
+}
+
 namespace testing {
 void resetUserAgentCache()
 {

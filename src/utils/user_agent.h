@@ -16,6 +16,9 @@ QString buildUserAgent(const DeviceInfo& device = DeviceInfo::system());
 // The cached text, empty before the first build.
 QString cachedUserAgent();
 
+// The cached text without its " Token/..." piece, for hosts outside the platform.
+QString cachedUserAgentWithoutToken();
+
 namespace testing {
 void resetUserAgentCache();
 }

@@ -1,0 +1,81 @@
+#include "views/progress_indicator.h"
+
+#include "models/browser_model.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace zv {
+
+BrowserProgressIndicator::BrowserProgressIndicator(BrowserModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("progressIndicator"));
+    setFixedHeight(barHeight);
+    m_sweep.setStartValue(0.0);
+    m_sweep.setEndValue(1.0);
+    m_sweep.setDuration(1200);
+    m_sweep.setLoopCount(-1);
+    connect(&m_sweep, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    // The bar follows the current tab's own notifications too, not only the
+    // browser model's.
+    connect(&m_model, &BrowserModel::changed, this, &BrowserProgressIndicator::followCurrentTab);
+    followCurrentTab();
+}
+
+void BrowserProgressIndicator::followCurrentTab()
+{
+    WebViewModel* current = m_model.currentTab();
+    if (current != m_tab) {
+        if (m_tab)
+            disconnect(m_tab, nullptr, this, nullptr);
+        m_tab = current;
+        if (m_tab)
+            connect(m_tab, &WebViewModel::changed, this, &BrowserProgressIndicator::refresh);
+    }
+    refresh();
+}
+
+void BrowserProgressIndicator::refresh()
+{
+    State state = State::Empty;
+    double value = 0.0;
+    if (m_tab && m_tab->isLoading()) {
+        const double progress = m_tab->progress();
+        if (std::isnan(progress) || progress <= 0.0) {
+            state = State::Indeterminate;
+        } else {
+            state = State::Determinate;
+            value = std::min(progress, 1.0);
+        }
+    }
+    m_state = state;
+    m_value = value;
+    if (state == State::Indeterminate) {
+        if (m_sweep.state() != QAbstractAnimation::Running)
+            m_sweep.start();
+    } else {
+        m_sweep.stop();
+    }
+    update();
+}
+
+void BrowserProgressIndicator::paintEvent(QPaintEvent*)
+{
+    if (m_state == State::Empty)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), trackColor);
+    if (m_state == State::Determinate) {
+        painter.fillRect(QRectF(0, 0, width() * m_value, height()), barColor);
+        return;
+    }
+    // A segment a third of the width sweeping from left to right.
+    const double segment = width() / 3.0;
+    const double x = m_sweep.currentValue().toDouble() * (width() + segment) - segment;
+    painter.fillRect(QRectF(x, 0, segment, height()), barColor);
+}
+
+} // namespace zv
