@@ -43,11 +43,27 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
     connect(this, &QWebEnginePage::certificateError, this, &WebPage::onCertificateError);
     connect(this, &QWebEnginePage::scrollPositionChanged, this,
             [this](const QPointF& position) { emit verticalScrollChanged(qRound(position.y())); });
+    connect(this, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+        if (!isAddressStandIn(title, url()))
+            emit documentTitleChanged(title);
+    });
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             [this](RenderProcessTerminationStatus status, int) {
                 if (status != NormalTerminationStatus)
                     emit rendererCrashed();
             });
+}
+
+bool WebPage::isAddressStandIn(const QString& title, const QUrl& url)
+{
+    return title == url.toString() || title == url.toString(QUrl::FullyEncoded)
+        || title == url.toDisplayString() || title == url.toString(QUrl::RemoveScheme).mid(2);
+}
+
+QString WebPage::documentTitle() const
+{
+    const QString text = title();
+    return isAddressStandIn(text, url()) ? QString() : text;
 }
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
@@ -88,10 +104,11 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
         emit loadBegan(info.url());
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-        emit loadEnded(info.url(), true);
+        emit loadEnded(url(), true);
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        emit loadEnded(info.url(), false);
+        // A cancelled navigation or a download: the view keeps its page.
+        emit loadEnded(url(), false);
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         break;
@@ -101,7 +118,7 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
         qCDebug(lcWeb).noquote() << QStringLiteral("HTTP Error: %1 - %2")
                                         .arg(info.errorCode())
                                         .arg(info.url().toString(QUrl::FullyEncoded));
-    emit loadEnded(info.url(), httpError);
+    emit loadEnded(url(), httpError);
 }
 
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,

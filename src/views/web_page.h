@@ -18,9 +18,15 @@ class WebPage : public QWebEnginePage {
 public:
     explicit WebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
+    // The document's own title; empty when it has none (the engine then puts the
+    // address in its place).
+    QString documentTitle() const;
+    static bool isAddressStandIn(const QString& title, const QUrl& url);
+
 signals:
     void loadBegan(const QUrl& url);
-    // `answered`: the server sent a page (an HTTP error page included); false
+    void documentTitleChanged(const QString& title);
+    // `url`: the address the view shows now. `answered`: the server sent a page (an HTTP error page included); false
     // when the load ended without one (no connection, refused certificate,
     // cancelled navigation).
     void loadEnded(const QUrl& url, bool answered);

@@ -64,7 +64,10 @@ WebViewTab::WebViewTab(WebViewModel& tab, BrowserModel& browser, WebProfile& pro
     m_scrollTimer.setSingleShot(true);
     m_scrollTimer.setInterval(scrollIntervalMs);
     connect(&m_scrollTimer, &QTimer::timeout, this,
-            [this] { m_browser.onScroll(m_lastScrollY); });
+            [this] {
+                m_browser.onScroll(m_lastScrollY);
+                emit scrollReported(m_lastScrollY);
+            });
 
     connect(m_page, &WebPage::loadBegan, this, [this](const QUrl& url) {
         if (!m_tab)
@@ -76,7 +79,7 @@ WebViewTab::WebViewTab(WebViewModel& tab, BrowserModel& browser, WebProfile& pro
         if (m_tab)
             m_tab->updateProgress(percent / 100.0);
     });
-    connect(m_page, &WebPage::titleChanged, this, [this](const QString& title) {
+    connect(m_page, &WebPage::documentTitleChanged, this, [this](const QString& title) {
         if (m_tab && !title.isEmpty())
             m_tab->updateTitle(title);
     });
@@ -115,7 +118,7 @@ void WebViewTab::onLoadEnded(const QUrl& url, bool answered)
         return;
     m_tab->updateUrl(url.isEmpty() ? std::nullopt : std::optional<QUrl>(url));
     m_tab->setLoading(false);
-    const QString title = m_page->title();
+    const QString title = m_page->documentTitle();
     if (!title.isEmpty())
         m_tab->updateTitle(title);
     const QString address = url.toString(QUrl::FullyEncoded);

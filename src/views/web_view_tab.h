@@ -29,6 +29,10 @@ public:
     QWebEngineView* view() const { return m_view; }
     WebPage* page() const { return m_page; }
 
+signals:
+    // The offset handed to BrowserModel::onScroll, at most once per interval.
+    void scrollReported(int y);
+
 private:
     void onLoadEnded(const QUrl& url, bool answered);
     void onScroll(int y);

@@ -1,0 +1,303 @@
+#include "engine_environment.h"
+#include "log_capture.h"
+#include "tab_harness.h"
+
+#include "services/database_service.h"
+
+#include <QDirIterator>
+#include <QPushButton>
+#include <QSqlQuery>
+
+#include <csignal>
+
+using namespace std::chrono_literals;
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+const QString platform = QStringLiteral("https://zarvona.test");
+
+QByteArray fullPageButton(const QByteArray& onclick)
+{
+    return "<button style='position:fixed;left:0;top:0;width:100%;height:100%' onclick=\""
+        + onclick + "\">bosing</button>";
+}
+
+// Rows of the history table as "url|title".
+QStringList historyRows()
+{
+    DatabaseService::waitForIdle(10s);
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+        db.setDatabaseName(DatabaseService::databasePath());
+        if (db.open()) {
+            QSqlQuery query(QStringLiteral("SELECT url, title FROM history ORDER BY id"), db);
+            while (query.next())
+                rows << query.value(0).toString() + u'|' + query.value(1).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("look"));
+    return rows;
+}
+
+int topLevelWindows()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += widget->isVisible() ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class TestWebViewTab : public QObject {
+    Q_OBJECT
+
+private:
+    HttpsPlatform& server() { return EngineEnvironment::current().platform(); }
+
+private slots:
+    void initTestCase()
+    {
+        HttpsPlatform& s = server();
+        const auto page = [&](const QString& path, const QByteArray& body) {
+            s.route(QStringLiteral("*"), path,
+                    [body](const PlatformRequest&) { return PlatformResponse::html(body); });
+        };
+        page(QStringLiteral("/titled"), "<title>Buyurtmalar</title><p>Buyurtmalar ro'yxati</p>");
+        page(QStringLiteral("/untitled"), "<p>Sarlavhasiz sahifa</p>");
+        page(QStringLiteral("/opened"), "<title>Ochildi</title><p>Ochildi</p>");
+        page(QStringLiteral("/console"),
+             "<title>Konsol</title><script>console.log('salom dunyo');"
+             "console.warn('ehtiyot bo\\'ling');console.error('xato 42');</script>");
+        page(QStringLiteral("/long"),
+             "<title>Uzun</title><div style='height:20000px'>uzun sahifa</div>");
+        page(QStringLiteral("/new-window-platform"),
+             fullPageButton("window.open('https://hamkor.zarvona.test/opened')"));
+        page(QStringLiteral("/new-window-foreign"),
+             fullPageButton("window.open('https://foreign.example/opened')"));
+        page(QStringLiteral("/new-window-link"),
+             "<a target='_blank' href='https://chizmakor.zarvona.test/opened' "
+             "style='position:fixed;left:0;top:0;width:100%;height:100%'>ochish</a>");
+        page(QStringLiteral("/new-window-script"),
+             "<script>window.open('https://hamkor.zarvona.test/opened')</script>");
+        page(QStringLiteral("/fullscreen"),
+             "<div id='v' style='background:#123'>" + fullPageButton("v.requestFullscreen()")
+                 + "</div>");
+        page(QStringLiteral("/download"),
+             "<a href='/file.zip' style='position:fixed;left:0;top:0;width:100%;height:100%'>"
+             "yuklab olish</a>");
+        s.route(QStringLiteral("*"), QStringLiteral("/file.zip"), [](const PlatformRequest&) {
+            PlatformResponse response;
+            response.contentType = "application/zip";
+            response.body = QByteArray(4096, 'z');
+            response.headers << qMakePair(QByteArray("Content-Disposition"),
+                                          QByteArray("attachment; filename=\"hisobot.zip\""));
+            return response;
+        });
+        s.route(QStringLiteral("*"), QStringLiteral("/slow"), [](const PlatformRequest&) {
+            PlatformResponse response = PlatformResponse::html(
+                "<title>Sekin</title>" + QByteArray(200000, ' ') + "<p>tayyor</p>");
+            response.delayMs = 1500;
+            return response;
+        });
+    }
+
+    void init() { server().clearRequests(); }
+
+    void platformPageUpdatesTheTabAndTheHistory()
+    {
+        TabHarness h(platform + QStringLiteral("/titled"));
+        QVERIFY(h.model->controller);
+        QVERIFY(h.waitForLoadEnd());
+        QCOMPARE(h.model->url(), QUrl(platform + QStringLiteral("/titled")));
+        QCOMPARE(h.model->title(), QStringLiteral("Buyurtmalar"));
+        QVERIFY(!h.model->isLoading());
+        QCOMPARE(h.model->progress(), 1.0);
+        QVERIFY(historyRows().contains(platform + QStringLiteral("/titled|Buyurtmalar")));
+
+        // The handle dies with the view.
+        delete h.tab;
+        h.tab = nullptr;
+        QVERIFY(!h.model->controller);
+    }
+
+    void pageWithoutTitleIsStoredWithAnEmptyTitle()
+    {
+        TabHarness h(platform + QStringLiteral("/untitled"));
+        h.model->setServiceName(QStringLiteral("Savdo"));
+        QVERIFY(h.waitForLoadEnd());
+        QCOMPARE(h.model->title(), QStringLiteral("Savdo"));
+        QVERIFY(historyRows().contains(platform + QStringLiteral("/untitled|")));
+    }
+
+    void httpErrorPageIsShownLoggedAndRecorded()
+    {
+        LogCapture log;
+        TabHarness h(platform + QStringLiteral("/missing"));
+        QVERIFY(h.waitForLoadEnd());
+        QTRY_COMPARE(h.model->title(), QStringLiteral("Topilmadi"));
+        QVERIFY(log.lines().contains(QStringLiteral("HTTP Error: 404 - https://zarvona.test/missing")));
+        QVERIFY(historyRows().contains(platform + QStringLiteral("/missing|Topilmadi")));
+    }
+
+    void consoleMessagesAreLogged()
+    {
+        LogCapture log;
+        TabHarness h(platform + QStringLiteral("/console"));
+        QVERIFY(h.waitForLoadEnd());
+        QTRY_VERIFY(log.lines().contains(QStringLiteral("JS Console [ERROR]: xato 42")));
+        QVERIFY(log.lines().contains(QStringLiteral("JS Console [LOG]: salom dunyo")));
+        QVERIFY(log.lines().contains(QStringLiteral("JS Console [WARNING]: ehtiyot bo'ling")));
+    }
+
+    void slowPageReportsProgress()
+    {
+        TabHarness h(platform + QStringLiteral("/slow"));
+        QList<double> seen;
+        connect(h.model, &WebViewModel::changed, h.tab,
+                [&] { if (h.model->isLoading()) seen << h.model->progress(); });
+        QTRY_VERIFY(h.model->isLoading());
+        QVERIFY(h.waitForLoadEnd());
+        QVERIFY(!h.model->isLoading());
+        QVERIFY(std::any_of(seen.begin(), seen.end(), [](double p) { return p > 0.0 && p < 1.0; }));
+    }
+
+    void burstOfScrollsGivesOneReportWithTheLatestOffset()
+    {
+        TabHarness h(platform + QStringLiteral("/long"));
+        QVERIFY(h.waitForLoadEnd());
+        QSignalSpy reports(h.tab, &WebViewTab::scrollReported);
+        QSignalSpy scrolls(h.page(), &WebPage::verticalScrollChanged);
+        h.runScript(QStringLiteral("let i = 0; const t = setInterval(() => { "
+                                   "window.scrollTo(0, ++i * 100); if (i == 5) clearInterval(t); }, 8);"));
+        QTRY_COMPARE(reports.size(), 1);
+        QTest::qWait(3 * WebViewTab::scrollIntervalMs);
+        QVERIFY2(scrolls.size() > 1, "the page did not scroll in steps");
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.at(0).at(0).toInt(), 500);
+    }
+
+    void closedTabReportsNoPendingScroll()
+    {
+        TabHarness h(platform + QStringLiteral("/long"));
+        QVERIFY(h.waitForLoadEnd());
+        QTest::qWait(400); // let the header's 300 ms rule pass
+        QSignalSpy scrolls(h.page(), &WebPage::verticalScrollChanged);
+        h.page()->runJavaScript(QStringLiteral("window.scrollTo(0, 3000)"));
+        QVERIFY(scrolls.wait(5000));
+        delete h.tab;
+        h.tab = nullptr;
+        QTest::qWait(3 * WebViewTab::scrollIntervalMs);
+        QVERIFY(h.browser.isHeaderVisible());
+    }
+
+    void newWindowWithPlatformAddressLoadsInTheSameTab_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("host");
+        QTest::newRow("window.open") << QStringLiteral("/new-window-platform")
+                                     << QStringLiteral("hamkor.zarvona.test");
+        QTest::newRow("target=_blank link") << QStringLiteral("/new-window-link")
+                                            << QStringLiteral("chizmakor.zarvona.test");
+    }
+
+    void newWindowWithPlatformAddressLoadsInTheSameTab()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, host);
+        TabHarness h(platform + page);
+        QVERIFY(h.waitForLoadEnd());
+        const int windows = topLevelWindows();
+        h.click();
+        QVERIFY(h.waitForLoadEnd());
+        QCOMPARE(h.model->url(), QUrl(QStringLiteral("https://") + host + QStringLiteral("/opened")));
+        QCOMPARE(server().countOf(host, QStringLiteral("/opened")), 1);
+        QCOMPARE(topLevelWindows(), windows);
+    }
+
+    void newWindowWithForeignAddressDoesNothing()
+    {
+        TabHarness h(platform + QStringLiteral("/new-window-foreign"));
+        QVERIFY(h.waitForLoadEnd());
+        h.click();
+        QTest::qWait(1500);
+        QCOMPARE(h.model->url(), QUrl(platform + QStringLiteral("/new-window-foreign")));
+        QVERIFY(server().requestsTo(QStringLiteral("foreign.example")).isEmpty());
+    }
+
+    void scriptsCannotOpenWindowsWithoutAGesture()
+    {
+        TabHarness h(platform + QStringLiteral("/new-window-script"));
+        QVERIFY(h.waitForLoadEnd());
+        QTest::qWait(1000);
+        QCOMPARE(server().countOf(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/opened")), 0);
+        QCOMPARE(h.model->url(), QUrl(platform + QStringLiteral("/new-window-script")));
+    }
+
+    void fullScreenSlidesTheHeaderAway()
+    {
+        TabHarness h(platform + QStringLiteral("/fullscreen"));
+        QVERIFY(h.waitForLoadEnd());
+        h.click();
+        QTRY_VERIFY(h.browser.isFullscreen());
+        h.runScript(QStringLiteral("document.exitFullscreen()"));
+        QTRY_VERIFY(!h.browser.isFullscreen());
+    }
+
+    void downloadsSaveNothing()
+    {
+        const QString home = EngineEnvironment::current().home();
+        TabHarness h(platform + QStringLiteral("/download"));
+        QVERIFY(h.waitForLoadEnd());
+        h.click();
+        QTRY_COMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/file.zip")), 1);
+        QTest::qWait(1000);
+        QDirIterator files(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            QVERIFY2(!file.contains(QStringLiteral("hisobot")) && !file.endsWith(QStringLiteral(".zip")),
+                     qPrintable(file));
+        }
+        QCOMPARE(h.model->url(), QUrl(platform + QStringLiteral("/download")));
+    }
+
+    void tabWithoutAddressShowsNoEngineView()
+    {
+        BrowserModel browser;
+        WebViewModel* model = browser.addTab(QString());
+        QVERIFY(!model->url());
+        WebViewTab tab(*model, browser, EngineEnvironment::current().profile());
+        QVERIFY(!tab.view());
+        QVERIFY(!model->controller);
+        QCOMPARE(tab.palette().color(QPalette::Window), QColor(Qt::white));
+    }
+
+    void killedRendererReloadsOnceThenAsks()
+    {
+        TabHarness h(platform + QStringLiteral("/titled"));
+        QVERIFY(h.waitForLoadEnd());
+        const auto pageLoads = [&] { return server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/titled")); };
+        QCOMPARE(pageLoads(), 1);
+
+        ::kill(pid_t(h.page()->renderProcessPid()), SIGKILL);
+        QTRY_COMPARE_WITH_TIMEOUT(pageLoads(), 2, 15000);
+        QVERIFY(h.waitForLoadEnd());
+        QTRY_COMPARE(h.model->title(), QStringLiteral("Buyurtmalar"));
+
+        ::kill(pid_t(h.page()->renderProcessPid()), SIGKILL);
+        QPushButton* reload = nullptr;
+        QTRY_VERIFY((reload = h.tab->findChild<QPushButton*>(QStringLiteral("crashReloadButton")))
+                    && reload->isVisible());
+        QTest::qWait(500);
+        QCOMPARE(pageLoads(), 2);
+        reload->click();
+        QTRY_COMPARE_WITH_TIMEOUT(pageLoads(), 3, 15000);
+        QVERIFY(!reload->isVisible());
+    }
+};
+
+ZV_ENGINE_TEST_MAIN(TestWebViewTab)
+#include "tst_web_view_tab.moc"

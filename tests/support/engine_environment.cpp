@@ -1,0 +1,51 @@
+#include "engine_environment.h"
+
+#include "platform/web_profile.h"
+#include "utils/user_agent.h"
+
+namespace zv::test {
+
+namespace {
+EngineEnvironment* active = nullptr;
+}
+
+EngineEnvironment::EngineEnvironment()
+{
+    m_certificates = std::make_unique<TestCertificates>(home() + QStringLiteral("/certificates"),
+                                                        hostNames);
+    m_certificates->trustIn(home());
+    m_untrustedCertificates = std::make_unique<TestCertificates>(
+        home() + QStringLiteral("/untrusted"), QStringList{untrustedHost},
+        QStringLiteral("Untrusted Test CA"));
+    // The engine refuses to start its sandbox as root.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    active = this;
+}
+
+EngineEnvironment::~EngineEnvironment()
+{
+    m_profile.reset();
+    active = nullptr;
+}
+
+void EngineEnvironment::start()
+{
+    m_platform = std::make_unique<HttpsPlatform>(*m_certificates);
+    m_untrusted = std::make_unique<HttpsPlatform>(*m_untrustedCertificates);
+    if (!m_platform->listen() || !m_untrusted->listen())
+        qFatal("the test platform cannot listen");
+    // The first matching rule wins.
+    appendEngineFlags(QStringLiteral("--host-resolver-rules=\"MAP %1 127.0.0.1:%2,MAP * 127.0.0.1:%3\"")
+                          .arg(untrustedHost)
+                          .arg(m_untrusted->port())
+                          .arg(m_platform->port()));
+    buildUserAgent();
+    m_profile = std::make_unique<WebProfile>();
+}
+
+EngineEnvironment& EngineEnvironment::current()
+{
+    return *active;
+}
+
+} // namespace zv::test

@@ -1,0 +1,219 @@
+#include "https_platform.h"
+
+#include "test_certificates.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTimer>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace zv::test {
+
+namespace {
+
+QByteArray reason(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 302:
+        return "Found";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}
+
+} // namespace
+
+PlatformResponse PlatformResponse::html(const QByteArray& body, int status)
+{
+    PlatformResponse response;
+    response.status = status;
+    response.body = body;
+    return response;
+}
+
+HttpsPlatform::HttpsPlatform(const TestCertificates& certificates, QObject* parent)
+    : QObject(parent)
+    , m_server(new QSslServer(this))
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(readFile(certificates.certificateFile())));
+    config.setPrivateKey(QSslKey(readFile(certificates.keyFile()), QSsl::Ec));
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_server->setSslConfiguration(config);
+    m_server->setHandshakeTimeout(5000);
+    connect(m_server, &QSslServer::startedEncryptionHandshake, this, [this] {
+        const QMutexLocker lock(&m_mutex);
+        ++m_connections;
+    });
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection())
+            serve(static_cast<QSslSocket*>(socket));
+    });
+    m_fallback = [](const PlatformRequest&) {
+        return PlatformResponse::html("<title>Topilmadi</title><p>Sahifa topilmadi.</p>", 404);
+    };
+}
+
+HttpsPlatform::~HttpsPlatform() = default;
+
+bool HttpsPlatform::listen(quint16 port)
+{
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
+
+quint16 HttpsPlatform::port() const
+{
+    return m_server->serverPort();
+}
+
+void HttpsPlatform::route(const QString& host, const QString& path, PlatformHandler handler)
+{
+    m_routes.insert(host + u'|' + path, std::move(handler));
+}
+
+void HttpsPlatform::setFallback(PlatformHandler handler)
+{
+    m_fallback = std::move(handler);
+}
+
+QList<PlatformRequest> HttpsPlatform::requests() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_requests;
+}
+
+QList<PlatformRequest> HttpsPlatform::requestsTo(const QString& host) const
+{
+    QList<PlatformRequest> matching;
+    for (const PlatformRequest& request : requests()) {
+        if (request.host == host)
+            matching << request;
+    }
+    return matching;
+}
+
+int HttpsPlatform::countOf(const QString& host, const QString& path) const
+{
+    int count = 0;
+    for (const PlatformRequest& request : requests())
+        count += (request.host == host && QUrl(request.path).path() == path) ? 1 : 0;
+    return count;
+}
+
+void HttpsPlatform::clearRequests()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_requests.clear();
+    m_connections = 0;
+}
+
+int HttpsPlatform::connectionCount() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_connections;
+}
+
+QString HttpsPlatform::hostResolverRule() const
+{
+    return QStringLiteral("--host-resolver-rules=\"MAP * 127.0.0.1:%1\"").arg(port());
+}
+
+void HttpsPlatform::serve(QSslSocket* socket)
+{
+    auto* buffer = new QByteArray;
+    connect(socket, &QObject::destroyed, socket, [buffer] { delete buffer; });
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QSslSocket::readyRead, this, [this, socket, buffer] {
+        buffer->append(socket->readAll());
+        const qsizetype end = buffer->indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QList<QByteArray> lines = buffer->left(end).split('\n');
+        buffer->clear();
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        PlatformRequest request;
+        request.method = QString::fromLatin1(first.value(0));
+        request.path = QString::fromLatin1(first.value(1));
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines.at(i).trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon < 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "host")
+                request.host = QString::fromLatin1(value.split(':').value(0));
+            else if (name == "user-agent")
+                request.userAgent = value;
+            else if (name == "cookie")
+                request.cookie = value;
+        }
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_requests << request;
+        }
+        answer(socket, request);
+    });
+}
+
+void HttpsPlatform::answer(QSslSocket* socket, const PlatformRequest& request)
+{
+    const QString path = QUrl(request.path).path();
+    PlatformHandler handler = m_routes.value(request.host + u'|' + path);
+    if (!handler)
+        handler = m_routes.value(QStringLiteral("*|") + path);
+    if (!handler)
+        handler = m_fallback;
+    const PlatformResponse response = handler(request);
+
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
+        + reason(response.status) + "\r\nContent-Type: " + response.contentType
+        + "\r\nContent-Length: " + QByteArray::number(response.body.size())
+        + "\r\nCache-Control: no-store\r\nConnection: close\r\n";
+    for (const auto& [name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
+    head += "\r\n";
+
+    const auto finish = [socket](const QByteArray& rest) {
+        socket->write(rest);
+        socket->disconnectFromHost();
+    };
+    if (response.delayMs <= 0) {
+        socket->write(head);
+        finish(response.body);
+        return;
+    }
+    const qsizetype half = response.body.size() / 2;
+    socket->write(head + response.body.left(half));
+    QTimer::singleShot(response.delayMs, socket,
+                       [finish, rest = response.body.mid(half)] { finish(rest); });
+}
+
+void appendEngineFlags(const QString& flags)
+{
+    QByteArray current = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!current.isEmpty())
+        current += ' ';
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", current + flags.toUtf8());
+}
+
+} // namespace zv::test

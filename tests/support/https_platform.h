@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPair>
+#include <QSslConfiguration>
+#include <QString>
+
+#include <functional>
+
+class QSslServer;
+class QSslSocket;
+
+namespace zv::test {
+
+class TestCertificates;
+
+struct PlatformRequest {
+    QString host; // without the port
+    QString method;
+    QString path; // with the query
+    QByteArray userAgent;
+    QByteArray cookie;
+};
+
+struct PlatformResponse {
+    int status = 200;
+    QByteArray contentType = "text/html; charset=utf-8";
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    // Sends the first half of the body at once and the rest after this delay,
+    // so the page stays loading for a while.
+    int delayMs = 0;
+
+    static PlatformResponse html(const QByteArray& body, int status = 200);
+};
+
+using PlatformHandler = std::function<PlatformResponse(const PlatformRequest&)>;
+
+// A small HTTPS server on loopback that plays every host of the platform (and any
+// other host mapped to it). It logs each request it answers, so a test can tell
+// what the engine fetched and what it never asked for.
+class HttpsPlatform : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpsPlatform(const TestCertificates& certificates, QObject* parent = nullptr);
+    ~HttpsPlatform() override;
+
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+
+    // Exact host ("*" for any) and exact path without the query.
+    void route(const QString& host, const QString& path, PlatformHandler handler);
+    void setFallback(PlatformHandler handler);
+
+    QList<PlatformRequest> requests() const;
+    QList<PlatformRequest> requestsTo(const QString& host) const;
+    int countOf(const QString& host, const QString& path) const;
+    void clearRequests();
+    // TLS connections opened, handshake or not: a host that was never contacted
+    // leaves no connection either.
+    int connectionCount() const;
+
+    // The engine flag that sends every host name to this server.
+    QString hostResolverRule() const;
+
+private:
+    void serve(QSslSocket* socket);
+    void answer(QSslSocket* socket, const PlatformRequest& request);
+
+    QSslServer* m_server;
+    QHash<QString, PlatformHandler> m_routes;
+    PlatformHandler m_fallback;
+    mutable QMutex m_mutex;
+    QList<PlatformRequest> m_requests;
+    int m_connections = 0;
+};
+
+// Adds flags to QTWEBENGINE_CHROMIUM_FLAGS, keeping what the environment set.
+void appendEngineFlags(const QString& flags);
+
+} // namespace zv::test
