@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QSqlQuery>
 
 #include <csignal>
@@ -262,6 +263,21 @@ private slots:
                      qPrintable(file));
         }
         QCOMPARE(h.model->url(), QUrl(platform + QStringLiteral("/download")));
+    }
+
+    void pageZoomStaysFixed()
+    {
+        TabHarness h(platform + QStringLiteral("/long"));
+        QVERIFY(h.waitForLoadEnd());
+        QWidget* target = h.tab->view()->focusProxy();
+        QWheelEvent zoomIn(QPointF(400, 300), target->mapToGlobal(QPointF(400, 300)), QPoint(),
+                           QPoint(0, 480), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                           false);
+        QApplication::sendEvent(target, &zoomIn);
+        QTest::qWait(500);
+        QCOMPARE(h.page()->zoomFactor(), 1.0);
+        QCOMPARE(h.runScript(QStringLiteral("window.devicePixelRatio")).toDouble(),
+                 h.tab->devicePixelRatioF());
     }
 
     void tabWithoutAddressShowsNoEngineView()
