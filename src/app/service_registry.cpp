@@ -20,7 +20,8 @@ int registerServices(const QList<ServiceRegistration>& services)
         } catch (...) {
             ++failed;
             qCWarning(lcApp).noquote()
-                << QStringLiteral("Service registration failed: %1: unknown error").arg(service.name);
+                << QStringLiteral("Service registration failed: %1: unknown error")
+                       .arg(service.name);
         }
     }
     return failed;

@@ -65,7 +65,8 @@ void ZVBrowserApp::applyTheme()
         return;
     m_themeApplied = true;
     m_darkApplied = dark;
-    QApplication::setPalette(AppTheme::palette(dark ? AppTheme::darkTheme() : AppTheme::lightTheme()));
+    QApplication::setPalette(
+        AppTheme::palette(dark ? AppTheme::darkTheme() : AppTheme::lightTheme()));
 }
 
 } // namespace zv

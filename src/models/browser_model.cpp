@@ -134,7 +134,8 @@ void BrowserModel::onScroll(int y)
     _scrollAccumulator += delta;
 
     const auto now = m_clock.sinceEpoch();
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - _lastHeaderToggle);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - _lastHeaderToggle);
     const bool mayToggle = elapsed > toggleInterval;
 
     bool changedHeader = false;

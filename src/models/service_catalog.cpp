@@ -8,33 +8,31 @@ namespace {
 
 ServiceEntry savdo(const QString& url)
 {
-    return {QStringLiteral("savdo"),      QStringLiteral("Savdo"),
-            url,                          deployment().savdoDesc,
-            QStringLiteral("cart"),       QStringLiteral("0xFFF59E0B"),
+    return {QStringLiteral("savdo"),     QStringLiteral("Savdo"), url,
+            deployment().savdoDesc,      QStringLiteral("cart"),  QStringLiteral("0xFFF59E0B"),
             QStringLiteral("0xFFEA580C")};
 }
 
 ServiceEntry chizmakor(const QString& url)
 {
-    return {QStringLiteral("chizmakor"),    QStringLiteral("Chizmakor"),
-            url,                            deployment().chizmakorDesc,
-            QStringLiteral("architecture"), QStringLiteral("0xFF8B5CF6"),
-            QStringLiteral("0xFF6366F1")};
+    return {
+        QStringLiteral("chizmakor"), QStringLiteral("Chizmakor"),    url,
+        deployment().chizmakorDesc,  QStringLiteral("architecture"), QStringLiteral("0xFF8B5CF6"),
+        QStringLiteral("0xFF6366F1")};
 }
 
 ServiceEntry hamkor(const QString& url)
 {
-    return {QStringLiteral("hamkor"),     QStringLiteral("Hamkor Baza"),
-            url,                          deployment().hamkorDesc,
-            QStringLiteral("people"),     QStringLiteral("0xFF10B981"),
-            QStringLiteral("0xFF059669")};
+    return {
+        QStringLiteral("hamkor"),    QStringLiteral("Hamkor Baza"), url,
+        deployment().hamkorDesc,     QStringLiteral("people"),      QStringLiteral("0xFF10B981"),
+        QStringLiteral("0xFF059669")};
 }
 
 ServiceEntry fazo(const QString& url)
 {
-    return {QStringLiteral("fazo"),       QStringLiteral("Fazo Sahna"),
-            url,                          deployment().fazoDesc,
-            QStringLiteral("3d"),         QStringLiteral("0xFF06B6D4"),
+    return {QStringLiteral("fazo"),      QStringLiteral("Fazo Sahna"), url,
+            deployment().fazoDesc,       QStringLiteral("3d"),         QStringLiteral("0xFF06B6D4"),
             QStringLiteral("0xFF3B82F6")};
 }
 
@@ -58,13 +56,11 @@ const QList<ServiceEntry>& testServices()
 
 const ServiceEntry& adminService()
 {
-    static const ServiceEntry entry{QStringLiteral("admin"),
-                                    QStringLiteral("Admin"),
-                                    deployment().adminTestUrl,
-                                    QStringLiteral("Admin boshqaruv paneli."),
-                                    QStringLiteral("admin"),
-                                    QStringLiteral("0xFFEF4444"),
-                                    QStringLiteral("0xFFB91C1C")};
+    static const ServiceEntry entry{
+        QStringLiteral("admin"),     QStringLiteral("Admin"),
+        deployment().adminTestUrl,   QStringLiteral("Admin boshqaruv paneli."),
+        QStringLiteral("admin"),     QStringLiteral("0xFFEF4444"),
+        QStringLiteral("0xFFB91C1C")};
     return entry;
 }
 

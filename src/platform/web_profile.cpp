@@ -46,9 +46,9 @@ QWebEngineProfile* WebProfile::profile()
     if (m_profile)
         return m_profile;
     const QString folder = m_storageFolder.isEmpty()
-        ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-            + QStringLiteral("/webengine")
-        : m_storageFolder;
+                               ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                     + QStringLiteral("/webengine")
+                               : m_storageFolder;
     auto* profile = new QWebEngineProfile(name, this);
     profile->setPersistentStoragePath(folder);
     profile->setCachePath(folder + QStringLiteral("/cache"));

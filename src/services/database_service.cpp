@@ -2,12 +2,12 @@
 
 #include "utils/log.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QCoreApplication>
 
 #include <condition_variable>
 #include <deque>
@@ -221,8 +221,8 @@ QSqlDatabase DatabaseService::_initDatabase()
         }
         return db;
     } catch (const std::exception& error) {
-        qCWarning(lcStorage).noquote()
-            << QStringLiteral("DatabaseService._initDatabase xatolik: ") + QString::fromUtf8(error.what());
+        qCWarning(lcStorage).noquote() << QStringLiteral("DatabaseService._initDatabase xatolik: ")
+                                              + QString::fromUtf8(error.what());
         throw;
     }
 }

@@ -11,8 +11,7 @@ class HistoryService {
 public:
     // Queues one row and returns at once. Never throws: failures are logged and
     // the visit is dropped.
-    static void add(const QString& url, const QString& title,
-                    const Clock& clock = Clock::system());
+    static void add(const QString& url, const QString& title, const Clock& clock = Clock::system());
 };
 
 } // namespace zv

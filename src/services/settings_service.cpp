@@ -125,8 +125,7 @@ void SettingsService::recordFailedAttempt()
     const int attempts = store.integer(key::adminFailedAttempts).value_or(0) + 1;
     store.setInteger(key::adminFailedAttempts, attempts);
     if (attempts >= maxFailedAttempts)
-        store.setText(key::adminLockUntil,
-                      formatStoredTime(s_clock->sinceEpoch() + lockOutLength));
+        store.setText(key::adminLockUntil, formatStoredTime(s_clock->sinceEpoch() + lockOutLength));
 }
 
 void SettingsService::resetFailedAttempts()

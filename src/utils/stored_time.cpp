@@ -34,7 +34,7 @@ std::optional<std::chrono::microseconds> parseStoredTime(const QString& text)
         return std::nullopt; // a time skipped by a daylight-saving change
     const qint64 fraction = match.captured(7).leftJustified(6, u'0').toLongLong();
     return std::chrono::milliseconds(local.toMSecsSinceEpoch())
-        + std::chrono::microseconds(fraction);
+           + std::chrono::microseconds(fraction);
 }
 
 } // namespace zv

@@ -71,7 +71,9 @@ bool inGamut(const std::array<double, 3>& rgb)
 
 QColor toColor(const std::array<double, 3>& rgb)
 {
-    const auto channel = [](double c) { return std::clamp(fromLinear(std::clamp(c, 0.0, 1.0)), 0.0, 1.0); };
+    const auto channel = [](double c) {
+        return std::clamp(fromLinear(std::clamp(c, 0.0, 1.0)), 0.0, 1.0);
+    };
     return QColor::fromRgbF(float(channel(rgb[0])), float(channel(rgb[1])), float(channel(rgb[2])));
 }
 
@@ -103,10 +105,10 @@ ColorScheme AppTheme::fromSeed(const QColor& seedColor, bool dark)
     const auto nv = [&](double t) { return tone(seedColor, 0.12, t); };
     const QColor error = QColor::fromRgba(dark ? 0xFFFFB4AB : 0xFFBA1A1A);
     if (!dark)
-        return {false, p(40), p(100), p(90), p(10), s(90), s(10), n(98), n(10), n(100), n(94),
-                n(92), nv(90), nv(30), nv(50), nv(80), n(20), n(95), error};
-    return {true, p(80), p(20), p(30), p(90), s(30), s(90), n(6), n(90), n(4), n(12),
-            n(17), nv(30), nv(80), nv(60), nv(30), n(90), n(20), error};
+        return {false, p(40), p(100), p(90),  p(10),  s(90),  s(10), n(98), n(10), n(100),
+                n(94), n(92), nv(90), nv(30), nv(50), nv(80), n(20), n(95), error};
+    return {true,  p(80), p(20),  p(30),  p(90),  s(30),  s(90), n(6),  n(90), n(4),
+            n(12), n(17), nv(30), nv(80), nv(60), nv(30), n(90), n(20), error};
 }
 
 const ColorScheme& AppTheme::lightTheme()

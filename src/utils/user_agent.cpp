@@ -21,8 +21,8 @@ QString buildUserAgent(const DeviceInfo& device)
     if (cache())
         return *cache();
     cache() = device.modelIdentifier() + QStringLiteral("; macOS ") + device.osRelease()
-        + QStringLiteral("; ZVBrowser/") + appVersion + QStringLiteral(" Token/")
-        + deployment().accessToken;
+              + QStringLiteral("; ZVBrowser/") + appVersion + QStringLiteral(" Token/")
+              + deployment().accessToken;
     return *cache();
 }
 

@@ -3,11 +3,11 @@
 #include "utils/log.h"
 #include "utils/navigation.h"
 
+#include <QColor>
 #include <QWebEngineCertificateError>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
-#include <QColor>
 #include <QWebEngineSettings>
 
 namespace zv {
@@ -57,7 +57,7 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
 bool WebPage::isAddressStandIn(const QString& title, const QUrl& url)
 {
     return title == url.toString() || title == url.toString(QUrl::FullyEncoded)
-        || title == url.toDisplayString() || title == url.toString(QUrl::RemoveScheme).mid(2);
+           || title == url.toDisplayString() || title == url.toString(QUrl::RemoveScheme).mid(2);
 }
 
 QString WebPage::documentTitle() const
@@ -130,7 +130,7 @@ void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, cons
     else if (level == ErrorMessageLevel)
         name = QStringLiteral("ERROR");
     qCDebug(lcWeb).noquote() << QStringLiteral("JS Console [") + name + QStringLiteral("]: ")
-            + message;
+                                    + message;
 }
 
 } // namespace zv

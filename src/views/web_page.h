@@ -26,8 +26,8 @@ public:
 signals:
     void loadBegan(const QUrl& url);
     void documentTitleChanged(const QString& title);
-    // `url`: the address the view shows now. `answered`: the server sent a page (an HTTP error page included); false
-    // when the load ended without one (no connection, refused certificate,
+    // `url`: the address the view shows now. `answered`: the server sent a page (an HTTP error page
+    // included); false when the load ended without one (no connection, refused certificate,
     // cancelled navigation).
     void loadEnded(const QUrl& url, bool answered);
     void fullScreenChanged(bool on);

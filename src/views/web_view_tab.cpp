@@ -63,11 +63,10 @@ WebViewTab::WebViewTab(WebViewModel& tab, BrowserModel& browser, WebProfile& pro
 
     m_scrollTimer.setSingleShot(true);
     m_scrollTimer.setInterval(scrollIntervalMs);
-    connect(&m_scrollTimer, &QTimer::timeout, this,
-            [this] {
-                m_browser.onScroll(m_lastScrollY);
-                emit scrollReported(m_lastScrollY);
-            });
+    connect(&m_scrollTimer, &QTimer::timeout, this, [this] {
+        m_browser.onScroll(m_lastScrollY);
+        emit scrollReported(m_lastScrollY);
+    });
 
     connect(m_page, &WebPage::loadBegan, this, [this](const QUrl& url) {
         if (!m_tab)

@@ -71,8 +71,9 @@ private slots:
             // A session cookie (no expiry): users stay logged in across restarts.
             response.headers << qMakePair(QByteArray("Set-Cookie"),
                                           QByteArray("session=ok42; Path=/; Secure; HttpOnly"))
-                             << qMakePair(QByteArray("Set-Cookie"),
-                                          QByteArray("remember=yes; Path=/; Secure; Max-Age=86400"));
+                             << qMakePair(
+                                    QByteArray("Set-Cookie"),
+                                    QByteArray("remember=yes; Path=/; Secure; Max-Age=86400"));
             return response;
         });
         server().route(QStringLiteral("*"), QStringLiteral("/account"), [](const PlatformRequest&) {

@@ -26,7 +26,8 @@ int historyRowsFor(const QString& url)
     DatabaseService::waitForIdle(10s);
     int count = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
         db.setDatabaseName(DatabaseService::databasePath());
         if (db.open()) {
             QSqlQuery query(db);
@@ -82,8 +83,9 @@ private slots:
                            return response;
                        });
         EngineEnvironment::current().untrustedPlatform().route(
-            QStringLiteral("*"), QStringLiteral("/page"),
-            [](const PlatformRequest&) { return PlatformResponse::html("<title>Yolg'on</title>"); });
+            QStringLiteral("*"), QStringLiteral("/page"), [](const PlatformRequest&) {
+                return PlatformResponse::html("<title>Yolg'on</title>");
+            });
     }
 
     void init()
@@ -150,10 +152,13 @@ private slots:
         LogCapture log;
         TabHarness h(platform + QStringLiteral("/with-foreign-parts"));
         QVERIFY(h.waitForLoadEnd());
-        QTRY_COMPARE(server().countOf(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/frame")), 1);
-        QTRY_COMPARE(server().countOf(QStringLiteral("foreign.example"), QStringLiteral("/pixel.png")), 1);
+        QTRY_COMPARE(
+            server().countOf(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/frame")), 1);
+        QTRY_COMPARE(
+            server().countOf(QStringLiteral("foreign.example"), QStringLiteral("/pixel.png")), 1);
         QCOMPARE(server().countOf(QStringLiteral("foreign.example"), QStringLiteral("/frame")), 0);
-        QVERIFY(log.lines().contains(QStringLiteral("Navigation blocked: https://foreign.example/frame")));
+        QVERIFY(log.lines().contains(
+            QStringLiteral("Navigation blocked: https://foreign.example/frame")));
 
         const QByteArray full = cachedUserAgent().toUtf8();
         QVERIFY(full.contains(" Token/"));
@@ -172,7 +177,8 @@ private slots:
         TabHarness h(QStringLiteral("https://foreign.example/landing"));
         QTest::qWait(1500);
         QVERIFY(server().requests().isEmpty());
-        QVERIFY(log.lines().contains(QStringLiteral("Navigation blocked: https://foreign.example/landing")));
+        QVERIFY(log.lines().contains(
+            QStringLiteral("Navigation blocked: https://foreign.example/landing")));
         QCOMPARE(historyRowsFor(QStringLiteral("https://foreign.example/landing")), 0);
     }
 

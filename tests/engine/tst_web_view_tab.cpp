@@ -6,8 +6,8 @@
 
 #include <QDirIterator>
 #include <QPushButton>
-#include <QWheelEvent>
 #include <QSqlQuery>
+#include <QWheelEvent>
 
 #include <csignal>
 
@@ -21,8 +21,8 @@ const QString platform = QStringLiteral("https://zarvona.test");
 
 QByteArray fullPageButton(const QByteArray& onclick)
 {
-    return "<button style='position:fixed;left:0;top:0;width:100%;height:100%' onclick=\""
-        + onclick + "\">bosing</button>";
+    return "<button style='position:fixed;left:0;top:0;width:100%;height:100%' onclick=\"" + onclick
+           + "\">bosing</button>";
 }
 
 // Rows of the history table as "url|title".
@@ -31,7 +31,8 @@ QStringList historyRows()
     DatabaseService::waitForIdle(10s);
     QStringList rows;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
         db.setDatabaseName(DatabaseService::databasePath());
         if (db.open()) {
             QSqlQuery query(QStringLiteral("SELECT url, title FROM history ORDER BY id"), db);
@@ -84,9 +85,9 @@ private slots:
              "style='position:fixed;left:0;top:0;width:100%;height:100%'>ochish</a>");
         page(QStringLiteral("/new-window-script"),
              "<script>window.open('https://hamkor.zarvona.test/opened')</script>");
-        page(QStringLiteral("/fullscreen"),
-             "<div id='v' style='background:#123'>" + fullPageButton("v.requestFullscreen()")
-                 + "</div>");
+        page(QStringLiteral("/fullscreen"), "<div id='v' style='background:#123'>"
+                                                + fullPageButton("v.requestFullscreen()")
+                                                + "</div>");
         page(QStringLiteral("/download"),
              "<a href='/file.zip' style='position:fixed;left:0;top:0;width:100%;height:100%'>"
              "yuklab olish</a>");
@@ -140,7 +141,8 @@ private slots:
         TabHarness h(platform + QStringLiteral("/missing"));
         QVERIFY(h.waitForLoadEnd());
         QTRY_COMPARE(h.model->title(), QStringLiteral("Topilmadi"));
-        QVERIFY(log.lines().contains(QStringLiteral("HTTP Error: 404 - https://zarvona.test/missing")));
+        QVERIFY(
+            log.lines().contains(QStringLiteral("HTTP Error: 404 - https://zarvona.test/missing")));
         QVERIFY(historyRows().contains(platform + QStringLiteral("/missing|Topilmadi")));
     }
 
@@ -158,8 +160,10 @@ private slots:
     {
         TabHarness h(platform + QStringLiteral("/slow"));
         QList<double> seen;
-        connect(h.model, &WebViewModel::changed, h.tab,
-                [&] { if (h.model->isLoading()) seen << h.model->progress(); });
+        connect(h.model, &WebViewModel::changed, h.tab, [&] {
+            if (h.model->isLoading())
+                seen << h.model->progress();
+        });
         QTRY_VERIFY(h.model->isLoading());
         QVERIFY(h.waitForLoadEnd());
         QVERIFY(!h.model->isLoading());
@@ -172,8 +176,9 @@ private slots:
         QVERIFY(h.waitForLoadEnd());
         QSignalSpy reports(h.tab, &WebViewTab::scrollReported);
         QSignalSpy scrolls(h.page(), &WebPage::verticalScrollChanged);
-        h.runScript(QStringLiteral("let i = 0; const t = setInterval(() => { "
-                                   "window.scrollTo(0, ++i * 100); if (i == 5) clearInterval(t); }, 8);"));
+        h.runScript(
+            QStringLiteral("let i = 0; const t = setInterval(() => { "
+                           "window.scrollTo(0, ++i * 100); if (i == 5) clearInterval(t); }, 8);"));
         QTRY_COMPARE(reports.size(), 1);
         QTest::qWait(3 * WebViewTab::scrollIntervalMs);
         QVERIFY2(scrolls.size() > 1, "the page did not scroll in steps");
@@ -199,10 +204,10 @@ private slots:
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("host");
-        QTest::newRow("window.open") << QStringLiteral("/new-window-platform")
-                                     << QStringLiteral("hamkor.zarvona.test");
-        QTest::newRow("target=_blank link") << QStringLiteral("/new-window-link")
-                                            << QStringLiteral("chizmakor.zarvona.test");
+        QTest::newRow("window.open")
+            << QStringLiteral("/new-window-platform") << QStringLiteral("hamkor.zarvona.test");
+        QTest::newRow("target=_blank link")
+            << QStringLiteral("/new-window-link") << QStringLiteral("chizmakor.zarvona.test");
     }
 
     void newWindowWithPlatformAddressLoadsInTheSameTab()
@@ -214,7 +219,8 @@ private slots:
         const int windows = topLevelWindows();
         h.click();
         QVERIFY(h.waitForLoadEnd());
-        QCOMPARE(h.model->url(), QUrl(QStringLiteral("https://") + host + QStringLiteral("/opened")));
+        QCOMPARE(h.model->url(),
+                 QUrl(QStringLiteral("https://") + host + QStringLiteral("/opened")));
         QCOMPARE(server().countOf(host, QStringLiteral("/opened")), 1);
         QCOMPARE(topLevelWindows(), windows);
     }
@@ -234,7 +240,8 @@ private slots:
         TabHarness h(platform + QStringLiteral("/new-window-script"));
         QVERIFY(h.waitForLoadEnd());
         QTest::qWait(1000);
-        QCOMPARE(server().countOf(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/opened")), 0);
+        QCOMPARE(server().countOf(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/opened")),
+                 0);
         QCOMPARE(h.model->url(), QUrl(platform + QStringLiteral("/new-window-script")));
     }
 
@@ -254,12 +261,14 @@ private slots:
         TabHarness h(platform + QStringLiteral("/download"));
         QVERIFY(h.waitForLoadEnd());
         h.click();
-        QTRY_COMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/file.zip")), 1);
+        QTRY_COMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/file.zip")),
+                     1);
         QTest::qWait(1000);
         QDirIterator files(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString file = files.next();
-            QVERIFY2(!file.contains(QStringLiteral("hisobot")) && !file.endsWith(QStringLiteral(".zip")),
+            QVERIFY2(!file.contains(QStringLiteral("hisobot"))
+                         && !file.endsWith(QStringLiteral(".zip")),
                      qPrintable(file));
         }
         QCOMPARE(h.model->url(), QUrl(platform + QStringLiteral("/download")));
@@ -295,7 +304,9 @@ private slots:
     {
         TabHarness h(platform + QStringLiteral("/titled"));
         QVERIFY(h.waitForLoadEnd());
-        const auto pageLoads = [&] { return server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/titled")); };
+        const auto pageLoads = [&] {
+            return server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/titled"));
+        };
         QCOMPARE(pageLoads(), 1);
 
         ::kill(pid_t(h.page()->renderProcessPid()), SIGKILL);

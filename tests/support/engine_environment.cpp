@@ -11,8 +11,8 @@ EngineEnvironment* active = nullptr;
 
 EngineEnvironment::EngineEnvironment()
 {
-    m_certificates = std::make_unique<TestCertificates>(home() + QStringLiteral("/certificates"),
-                                                        hostNames);
+    m_certificates =
+        std::make_unique<TestCertificates>(home() + QStringLiteral("/certificates"), hostNames);
     m_certificates->trustIn(home());
     m_untrustedCertificates = std::make_unique<TestCertificates>(
         home() + QStringLiteral("/untrusted"), QStringList{untrustedHost},
@@ -35,10 +35,11 @@ void EngineEnvironment::start()
     if (!m_platform->listen() || !m_untrusted->listen())
         qFatal("the test platform cannot listen");
     // The first matching rule wins.
-    appendEngineFlags(QStringLiteral("--host-resolver-rules=\"MAP %1 127.0.0.1:%2,MAP * 127.0.0.1:%3\"")
-                          .arg(untrustedHost)
-                          .arg(m_untrusted->port())
-                          .arg(m_platform->port()));
+    appendEngineFlags(
+        QStringLiteral("--host-resolver-rules=\"MAP %1 127.0.0.1:%2,MAP * 127.0.0.1:%3\"")
+            .arg(untrustedHost)
+            .arg(m_untrusted->port())
+            .arg(m_platform->port()));
     buildUserAgent();
     m_profile = std::make_unique<WebProfile>();
 }

@@ -186,9 +186,9 @@ void HttpsPlatform::answer(QSslSocket* socket, const PlatformRequest& request)
     const PlatformResponse response = handler(request);
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
-        + reason(response.status) + "\r\nContent-Type: " + response.contentType
-        + "\r\nContent-Length: " + QByteArray::number(response.body.size())
-        + "\r\nCache-Control: no-store\r\nConnection: close\r\n";
+                      + reason(response.status) + "\r\nContent-Type: " + response.contentType
+                      + "\r\nContent-Length: " + QByteArray::number(response.body.size())
+                      + "\r\nCache-Control: no-store\r\nConnection: close\r\n";
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     head += "\r\n";

@@ -18,9 +18,9 @@ void run(const QString& program, const QStringList& arguments, const QString& fo
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0)
-        throw std::runtime_error((program + QStringLiteral(" failed: ")
-                                  + QString::fromLocal8Bit(process.readAll()))
-                                     .toStdString());
+        throw std::runtime_error(
+            (program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll()))
+                .toStdString());
 }
 
 } // namespace
@@ -31,16 +31,15 @@ TestCertificates::TestCertificates(const QString& folder, const QStringList& hos
 {
     QDir().mkpath(folder);
     const QString openssl = QStringLiteral("openssl");
-    const QStringList ecKey{QStringLiteral("-newkey"), QStringLiteral("ec"),
-                            QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-                            QStringLiteral("-nodes")};
+    const QStringList ecKey{
+        QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+        QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     run(openssl,
         QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
             + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"),
-                          QStringLiteral("-out"), QStringLiteral("ca.pem"),
-                          QStringLiteral("-days"), QStringLiteral("3"),
-                          QStringLiteral("-subj"), QStringLiteral("/CN=") + caName,
-                          QStringLiteral("-addext"),
+                          QStringLiteral("-out"), QStringLiteral("ca.pem"), QStringLiteral("-days"),
+                          QStringLiteral("3"), QStringLiteral("-subj"),
+                          QStringLiteral("/CN=") + caName, QStringLiteral("-addext"),
                           QStringLiteral("basicConstraints=critical,CA:TRUE"),
                           QStringLiteral("-addext"),
                           QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")},

@@ -214,8 +214,8 @@ private slots:
         QTest::newRow("exactly 300 ms is not enough")
             << QList<int>{300, 1} << QList<int>{400, 800} << QList<int>{1, 0} << 1;
         QTest::newRow("2-pixel steps never move the sum")
-            << QList<int>{400, 100, 100, 100, 100}
-            << QList<int>{2, 4, 6, 8, 10} << QList<int>{1, 1, 1, 1, 1} << 0;
+            << QList<int>{400, 100, 100, 100, 100} << QList<int>{2, 4, 6, 8, 10}
+            << QList<int>{1, 1, 1, 1, 1} << 0;
     }
 
     void onScroll()

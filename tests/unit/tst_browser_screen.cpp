@@ -199,8 +199,8 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("exits");
-        QTest::newRow("Ha, chiqish") << QStringLiteral("exitYesButton") << QStringLiteral("true")
-                                     << 1;
+        QTest::newRow("Ha, chiqish")
+            << QStringLiteral("exitYesButton") << QStringLiteral("true") << 1;
         QTest::newRow("Yo'q") << QStringLiteral("exitNoButton") << QStringLiteral("false") << 0;
         QTest::newRow("closed without a choice") << QString() << QStringLiteral("none") << 0;
     }

@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
-#include <QSqlRecord>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -135,8 +135,9 @@ private slots:
                  (QList<QVariantList>{{QStringLiteral("root"), 0}}));
         QVERIFY(db.exec(QStringLiteral("INSERT INTO downloads (url, file_path, file_name, "
                                        "started_at) VALUES ('u', 'p', 'n', 's')")));
-        QCOMPARE(db.rows(QStringLiteral("SELECT status, progress, file_size IS NULL FROM downloads")),
-                 (QList<QVariantList>{{QStringLiteral("pending"), 0.0, 1}}));
+        QCOMPARE(
+            db.rows(QStringLiteral("SELECT status, progress, file_size IS NULL FROM downloads")),
+            (QList<QVariantList>{{QStringLiteral("pending"), 0.0, 1}}));
     }
 
     void anOpenFileRunsNoCreation()
@@ -183,9 +184,8 @@ private slots:
         QTest::newRow("title") << QStringLiteral("Buyurtmalar") << QStringLiteral("Buyurtmalar");
         QTest::newRow("empty title") << QStringLiteral("") << QStringLiteral("");
         QTest::newRow("null title") << QString() << QStringLiteral("");
-        QTest::newRow("quotes stay data")
-            << QStringLiteral("x'); DROP TABLE history; --")
-            << QStringLiteral("x'); DROP TABLE history; --");
+        QTest::newRow("quotes stay data") << QStringLiteral("x'); DROP TABLE history; --")
+                                          << QStringLiteral("x'); DROP TABLE history; --");
     }
 
     void visitsAreRowsAsGiven()
@@ -198,8 +198,8 @@ private slots:
         HistoryService::add(url, title, clock);
         waitForWrites();
         const Inspector db(DatabaseService::databasePath());
-        const auto rows = db.rows(
-            QStringLiteral("SELECT url, title, title IS NULL, visited_at FROM history ORDER BY id"));
+        const auto rows = db.rows(QStringLiteral(
+            "SELECT url, title, title IS NULL, visited_at FROM history ORDER BY id"));
         const QVariantList expected{url, stored, 0, formatStoredTime(clock.sinceEpoch())};
         QCOMPARE(rows, (QList<QVariantList>{expected, expected}));
     }

@@ -32,8 +32,8 @@ private slots:
         QTest::addColumn<State>("state");
         QTest::newRow("not loading") << false << 0.5 << State::Empty;
         QTest::newRow("loading at 0.0") << true << 0.0 << State::Indeterminate;
-        QTest::newRow("loading, NaN") << true << std::numeric_limits<double>::quiet_NaN()
-                                      << State::Indeterminate;
+        QTest::newRow("loading, NaN")
+            << true << std::numeric_limits<double>::quiet_NaN() << State::Indeterminate;
         QTest::newRow("loading at 0.42") << true << 0.42 << State::Determinate;
     }
 

@@ -88,7 +88,8 @@ private slots:
         raw.setValue(QStringLiteral("is_test_mode"), QStringLiteral("banana"));
         raw.setValue(QStringLiteral("do_not_track"), QStringList{QStringLiteral("a")});
         raw.setValue(QStringLiteral("admin_failed_attempts"), QStringLiteral("many"));
-        raw.setValue(QStringLiteral("homepage"), QStringList{QStringLiteral("x"), QStringLiteral("y")});
+        raw.setValue(QStringLiteral("homepage"),
+                     QStringList{QStringLiteral("x"), QStringLiteral("y")});
         raw.sync();
         QVERIFY(!SettingsService::isTestMode());
         QCOMPARE(SettingsService::getFailedAttempts(), 0);
@@ -124,12 +125,13 @@ private slots:
 
     void passwordHash()
     {
-        QCOMPARE(SettingsService::_hashPassword(QStringLiteral("abc")),
-                 QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+        QCOMPARE(
+            SettingsService::_hashPassword(QStringLiteral("abc")),
+            QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
         // UTF-8 before hashing.
         QCOMPARE(SettingsService::_hashPassword(QStringLiteral("ü")),
-                 QString::fromLatin1(QCryptographicHash::hash("\xc3\xbc", QCryptographicHash::Sha256)
-                                         .toHex()));
+                 QString::fromLatin1(
+                     QCryptographicHash::hash("\xc3\xbc", QCryptographicHash::Sha256).toHex()));
     }
 
     void firstVerificationStoresTheDefaultHash_data()
@@ -149,7 +151,8 @@ private slots:
 
     void demoPasswordOpensTheDemoBuild()
     {
-        if (deployment().adminPasswordSha256 != SettingsService::_hashPassword(QStringLiteral("24680")))
+        if (deployment().adminPasswordSha256
+            != SettingsService::_hashPassword(QStringLiteral("24680")))
             QSKIP("built with another deployment");
         QVERIFY(SettingsService::verifyAdminPassword(QStringLiteral("24680")));
     }

@@ -48,8 +48,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("accent") << QColor::fromRgba(0xFFF5E6A3) << QStringLiteral("#F5E6A3");
         QTest::newRow("alpha dropped") << QColor::fromRgba(0x400A0B0C) << QStringLiteral("#0A0B0C");
-        QTest::newRow("half rounds up") << QColor::fromRgbF(0.5f, 0.0f, 1.0f)
-                                        << QStringLiteral("#8000FF");
+        QTest::newRow("half rounds up")
+            << QColor::fromRgbF(0.5f, 0.0f, 1.0f) << QStringLiteral("#8000FF");
     }
 
     void colorToHex()

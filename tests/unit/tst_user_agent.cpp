@@ -52,8 +52,7 @@ private slots:
         const FakeDevice device(model, release);
         const QString text = buildUserAgent(device);
         QCOMPARE(text, model + QStringLiteral("; macOS ") + release
-                           + QStringLiteral("; ZVBrowser/1.0.0 Token/")
-                           + deployment().accessToken);
+                           + QStringLiteral("; ZVBrowser/1.0.0 Token/") + deployment().accessToken);
         QCOMPARE(text.count(QStringLiteral("; ")), 2);
         QCOMPARE(cachedUserAgent(), text);
     }

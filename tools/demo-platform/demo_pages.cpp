@@ -30,15 +30,19 @@ QByteArray layout(const QByteArray& title, const QByteArray& content, bool test)
 {
     const QByteArray prefix = test ? "-test" : "";
     const QByteArray savdo = test ? "https://savdo-test.zarvona.test/" : "https://zarvona.test/";
-    QByteArray nav = "<nav><a href='" + savdo + "'>Savdo</a>"
-        "<a href='https://chizmakor" + prefix + ".zarvona.test/'>Chizmakor</a>"
-        "<a href='https://hamkor" + prefix + ".zarvona.test/'>Hamkor Baza</a>";
+    QByteArray nav = "<nav><a href='" + savdo
+                     + "'>Savdo</a>"
+                       "<a href='https://chizmakor"
+                     + prefix
+                     + ".zarvona.test/'>Chizmakor</a>"
+                       "<a href='https://hamkor"
+                     + prefix + ".zarvona.test/'>Hamkor Baza</a>";
     if (test)
         nav += "<a href='https://fazo-test.zarvona.test/test/test/'>Fazo Sahna</a>"
                "<a href='https://admin-test.zarvona.test/'>Admin</a>";
     nav += "<a href='https://foreign.example/'>Tashqi sayt</a></nav>";
-    return "<!doctype html><html lang='uz'><head><meta charset='utf-8'><title>" + title
-        + "</title>" + style + "</head><body>" + nav + "<main>" + content + "</main></body></html>";
+    return "<!doctype html><html lang='uz'><head><meta charset='utf-8'><title>" + title + "</title>"
+           + style + "</head><body>" + nav + "<main>" + content + "</main></body></html>";
 }
 
 QByteArray cards(const QList<QPair<QByteArray, QByteArray>>& items)
@@ -51,21 +55,23 @@ QByteArray cards(const QList<QPair<QByteArray, QByteArray>>& items)
 
 QByteArray savdoPage(bool test)
 {
-    return layout("Savdo", "<h1>Savdo</h1><div class='sub'>Bugungi buyurtmalar va mahsulotlar</div>"
-        + cards({{"Buyurtmalar", "12 ta yangi buyurtma kutmoqda"},
-                 {"Mahsulotlar", "348 ta mahsulot omborda"},
-                 {"Sotuvlar", "Bugun: 14 250 000 so'm"},
-                 {"Qaytarishlar", "2 ta so'rov ko'rib chiqilmoqda"}}),
-        test);
+    return layout("Savdo",
+                  "<h1>Savdo</h1><div class='sub'>Bugungi buyurtmalar va mahsulotlar</div>"
+                      + cards({{"Buyurtmalar", "12 ta yangi buyurtma kutmoqda"},
+                               {"Mahsulotlar", "348 ta mahsulot omborda"},
+                               {"Sotuvlar", "Bugun: 14 250 000 so'm"},
+                               {"Qaytarishlar", "2 ta so'rov ko'rib chiqilmoqda"}}),
+                  test);
 }
 
 QByteArray chizmakorPage(bool test)
 {
-    return layout("Chizmakor", "<h1>Chizmakor</h1><div class='sub'>Loyihalar va chizmalar</div>"
-        + cards({{"Oshxona mebeli", "Oxirgi tahrir: bugun, 10:42"},
-                 {"Ofis stoli", "3 ta variant, tasdiqlash kutilmoqda"},
-                 {"Shkaf-kupe", "O'lchamlar: 2400 x 600 x 2600"}}),
-        test);
+    return layout("Chizmakor",
+                  "<h1>Chizmakor</h1><div class='sub'>Loyihalar va chizmalar</div>"
+                      + cards({{"Oshxona mebeli", "Oxirgi tahrir: bugun, 10:42"},
+                               {"Ofis stoli", "3 ta variant, tasdiqlash kutilmoqda"},
+                               {"Shkaf-kupe", "O'lchamlar: 2400 x 600 x 2600"}}),
+                  test);
 }
 
 QByteArray hamkorPage(bool test)
@@ -82,25 +88,27 @@ QByteArray hamkorPage(bool test)
 QByteArray fazoPage()
 {
     QByteArray faces;
-    const char* transforms[] = {"rotateY(0deg)", "rotateY(90deg)", "rotateY(180deg)",
+    const char* transforms[] = {"rotateY(0deg)",   "rotateY(90deg)", "rotateY(180deg)",
                                 "rotateY(-90deg)", "rotateX(90deg)", "rotateX(-90deg)"};
     const char* colours[] = {"#06B6D4", "#3B82F6", "#0EA5E9", "#6366F1", "#22D3EE", "#2563EB"};
     for (int i = 0; i < 6; ++i)
         faces += QByteArray("<div style='background:") + colours[i] + ";transform:" + transforms[i]
-            + " translateZ(80px)'></div>";
+                 + " translateZ(80px)'></div>";
     return layout("Fazo Sahna",
                   "<h1>Fazo Sahna</h1><div class='sub'>3D model ko'rish (sinov)</div>"
-                  "<div class='cube'>" + faces + "</div>",
+                  "<div class='cube'>"
+                      + faces + "</div>",
                   true);
 }
 
 QByteArray adminPage()
 {
-    return layout("Admin", "<h1>Admin boshqaruv paneli</h1><div class='sub'>Sinov serveri</div>"
-        + cards({{"Foydalanuvchilar", "1 204 ta faol"},
-                 {"Xizmatlar holati", "Barchasi ishlamoqda"},
-                 {"Jurnal", "Oxirgi 24 soatda 3 ta ogohlantirish"}}),
-        true);
+    return layout("Admin",
+                  "<h1>Admin boshqaruv paneli</h1><div class='sub'>Sinov serveri</div>"
+                      + cards({{"Foydalanuvchilar", "1 204 ta faol"},
+                               {"Xizmatlar holati", "Barchasi ishlamoqda"},
+                               {"Jurnal", "Oxirgi 24 soatda 3 ta ogohlantirish"}}),
+                  true);
 }
 
 } // namespace
@@ -119,7 +127,8 @@ void addDemoPages(test::HttpsPlatform& platform)
     serve("hamkor-test.zarvona.test", "/", hamkorPage(true));
     serve("fazo-test.zarvona.test", "/test/test/", fazoPage());
     serve("admin-test.zarvona.test", "/", adminPage());
-    serve("foreign.example", "/", "<title>Tashqi sayt</title><p>Bu sahifa ko'rsatilmasligi kerak.</p>");
+    serve("foreign.example", "/",
+          "<title>Tashqi sayt</title><p>Bu sahifa ko'rsatilmasligi kerak.</p>");
 }
 
 } // namespace zv::demo

@@ -36,10 +36,10 @@ int main(int argc, char* argv[])
     }
     try {
         const QString dir = parser.value(home);
-        const zv::test::TestCertificates certificates(
-            dir + QStringLiteral("/demo-certificates"),
-            {QStringLiteral("zarvona.test"), QStringLiteral("*.zarvona.test"),
-             QStringLiteral("foreign.example")});
+        const zv::test::TestCertificates certificates(dir + QStringLiteral("/demo-certificates"),
+                                                      {QStringLiteral("zarvona.test"),
+                                                       QStringLiteral("*.zarvona.test"),
+                                                       QStringLiteral("foreign.example")});
         certificates.trustIn(dir);
         zv::test::HttpsPlatform platform(certificates);
         zv::demo::addDemoPages(platform);
