@@ -1,14 +1,12 @@
 #include "engine_environment.h"
+#include "history_rows.h"
 #include "log_capture.h"
 #include "tab_harness.h"
 
-#include "services/database_service.h"
 #include "utils/user_agent.h"
 
 #include <QDesktopServices>
-#include <QSqlQuery>
 
-using namespace std::chrono_literals;
 using namespace zv;
 using namespace zv::test;
 
@@ -23,22 +21,9 @@ bool isPlatformHost(const QString& host)
 
 int historyRowsFor(const QString& url)
 {
-    DatabaseService::waitForIdle(10s);
-    int count = 0;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
-        db.setDatabaseName(DatabaseService::databasePath());
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(QStringLiteral("SELECT COUNT(*) FROM history WHERE url = ?"));
-            query.addBindValue(url);
-            if (query.exec() && query.next())
-                count = query.value(0).toInt();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("look"));
-    return count;
+    const QStringList rows = historyRows();
+    return int(std::count_if(rows.begin(), rows.end(),
+                             [&](const QString& row) { return row.startsWith(url + u'|'); }));
 }
 
 } // namespace

@@ -1,17 +1,14 @@
 #include "engine_environment.h"
+#include "history_rows.h"
 #include "log_capture.h"
 #include "tab_harness.h"
 
-#include "services/database_service.h"
-
 #include <QDirIterator>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QWheelEvent>
 
 #include <csignal>
 
-using namespace std::chrono_literals;
 using namespace zv;
 using namespace zv::test;
 
@@ -23,25 +20,6 @@ QByteArray fullPageButton(const QByteArray& onclick)
 {
     return "<button style='position:fixed;left:0;top:0;width:100%;height:100%' onclick=\"" + onclick
            + "\">bosing</button>";
-}
-
-// Rows of the history table as "url|title".
-QStringList historyRows()
-{
-    DatabaseService::waitForIdle(10s);
-    QStringList rows;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
-        db.setDatabaseName(DatabaseService::databasePath());
-        if (db.open()) {
-            QSqlQuery query(QStringLiteral("SELECT url, title FROM history ORDER BY id"), db);
-            while (query.next())
-                rows << query.value(0).toString() + u'|' + query.value(1).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("look"));
-    return rows;
 }
 
 int topLevelWindows()

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+
+namespace zv::test {
+
+// The history table as "url|title" rows in insertion order, read through a
+// connection of its own once the queued writes are done.
+QStringList historyRows();
+
+} // namespace zv::test
