@@ -83,8 +83,11 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("logged"); // the expected "Navigation blocked" line, if any
-        const auto row = [](const char* name, const char* address, const char* logged) {
-            QTest::newRow(name) << QString::fromUtf8(address) << QString::fromUtf8(logged);
+        QTest::addColumn<bool>("byScript");  // a script sets location instead of a click
+        const auto row = [](const char* name, const char* address, const char* logged,
+                            bool byScript = false) {
+            QTest::newRow(name) << QString::fromUtf8(address) << QString::fromUtf8(logged)
+                                << byScript;
         };
         row("foreign https", "https://foreign.example/", "https://foreign.example/");
         row("http on the platform", "http://zarvona.test/start", "http://zarvona.test/start");
@@ -104,21 +107,32 @@ private slots:
         row("sms", "sms:+998901234567", "");
         row("data", "data:text/html,<title>x</title>", "");
         row("file", "file:///etc/hostname", "");
+        row("javascript", "javascript:void(0)", "");
+        row("script: foreign https", "https://foreign.example/x", "https://foreign.example/x",
+            true);
+        row("script: http", "http://foreign.example/", "http://foreign.example/", true);
+        row("script: mailto", "mailto:info@zarvona.test", "", true);
+        row("script: data", "data:text/html,<title>x</title>", "", true);
     }
 
     void refusedAddressesNeverLeaveThePage()
     {
         QFETCH(QString, address);
         QFETCH(QString, logged);
+        QFETCH(bool, byScript);
         TabHarness h(platform + QStringLiteral("/start"));
         QVERIFY(h.waitForLoadEnd());
         LogCapture log;
-        // The click is a user gesture, as when the user follows a link.
-        h.runScript(QStringLiteral("document.body.innerHTML = \"<a id=l href='%1' "
-                                   "style='position:fixed;left:0;top:0;width:100%;height:100%'>"
-                                   "havola</a>\";")
-                        .arg(address));
-        h.click();
+        if (byScript) {
+            h.runScript(QStringLiteral("location.href = '%1';").arg(address));
+        } else {
+            // The click is a user gesture, as when the user follows a link.
+            h.runScript(QStringLiteral("document.body.innerHTML = \"<a id=l href='%1' "
+                                       "style='position:fixed;left:0;top:0;width:100%;"
+                                       "height:100%'>havola</a>\";")
+                            .arg(address));
+            h.click();
+        }
         QTest::qWait(1000);
 
         QCOMPARE(h.model->url(), QUrl(platform + QStringLiteral("/start")));
