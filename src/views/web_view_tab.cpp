@@ -61,6 +61,12 @@ WebViewTab::WebViewTab(WebViewModel& tab, BrowserModel& browser, WebProfile& pro
     m_controller = new WebViewController(*m_page, profile, this);
     tab.controller = m_controller;
 
+    wirePage();
+    m_view->load(*tab.url());
+}
+
+void WebViewTab::wirePage()
+{
     m_scrollTimer.setSingleShot(true);
     m_scrollTimer.setInterval(scrollIntervalMs);
     connect(&m_scrollTimer, &QTimer::timeout, this, [this] {
@@ -99,8 +105,6 @@ WebViewTab::WebViewTab(WebViewModel& tab, BrowserModel& browser, WebProfile& pro
         if (QWidget* proxy = m_view->focusProxy())
             proxy->installEventFilter(zoomBlocker);
     });
-
-    m_view->load(*tab.url());
 }
 
 WebViewTab::~WebViewTab()

@@ -34,6 +34,7 @@ signals:
     void scrollReported(int y);
 
 private:
+    void wirePage();
     void onLoadEnded(const QUrl& url, bool answered);
     void onScroll(int y);
     void onRendererCrashed();
