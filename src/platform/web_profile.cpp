@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QStandardPaths>
-#include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
@@ -57,8 +56,7 @@ QWebEngineProfile* WebProfile::profile()
     profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     profile->setHttpUserAgent(cachedUserAgent());
     profile->setSpellCheckEnabled(false);
-    m_tokenGuard = new TokenGuard(profile);
-    profile->setUrlRequestInterceptor(m_tokenGuard);
+    profile->setUrlRequestInterceptor(new TokenGuard(profile));
     connect(profile, &QWebEngineProfile::downloadRequested, this, &WebProfile::refuseDownload);
     m_profile = profile;
     return profile;
@@ -73,11 +71,6 @@ void WebProfile::refuseDownload(QWebEngineDownloadRequest* download)
 void WebProfile::clearAllCaches()
 {
     profile()->clearHttpCache();
-}
-
-void WebProfile::deleteAllCookies()
-{
-    profile()->cookieStore()->deleteAllCookies();
 }
 
 } // namespace zv

@@ -9,8 +9,6 @@ class QWebEngineDownloadRequest;
 
 namespace zv {
 
-class TokenGuard;
-
 // The app's one web engine profile: persistent, named, with cookies, local
 // storage and the HTTP cache kept in the data folder, and the app's user agent.
 // Made on first use, so start-up does not wait for the engine.
@@ -26,16 +24,14 @@ public:
 
     QWebEngineProfile* profile();
 
-    // Every cache of the engine, disk included; and every cookie.
+    // Every cache of the engine, disk included.
     void clearAllCaches();
-    void deleteAllCookies();
 
 private:
     static void refuseDownload(QWebEngineDownloadRequest* download);
 
     QString m_storageFolder;
     QPointer<QWebEngineProfile> m_profile;
-    TokenGuard* m_tokenGuard = nullptr;
 };
 
 } // namespace zv

@@ -1,12 +1,12 @@
 #include "screens/browser_screen.h"
 
-#include "app/app_exit.h"
 #include "models/browser_model.h"
 #include "models/theme_model.h"
 #include "screens/exit_dialog.h"
 #include "screens/header_bar.h"
 #include "screens/home_page.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace zv {
@@ -29,7 +29,9 @@ BrowserScreen::BrowserScreen(BrowserModel& model, ThemeModel& theme, QWidget* pa
     , m_model(model)
     , m_theme(theme)
     , m_tabViewFactory(placeholderTabView)
-    , m_exitAction(exitApplication)
+    // The event loop ends and the application object goes away, which lets
+    // queued disk work finish (see DatabaseService) before the process ends.
+    , m_exitAction([] { QCoreApplication::exit(0); })
     , m_header(new HeaderBar(model, this))
     , m_homePage(new HomePage(this))
 {

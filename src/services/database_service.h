@@ -31,7 +31,7 @@ public:
                     std::function<void(const QString& error)> failed);
 
     // Waits until the queued work is done or the timeout passes; gives whether
-    // everything finished. Used on exit so queued writes are not lost.
+    // everything finished. (On quit, queued work is finished the same way.)
     static bool waitForIdle(std::chrono::milliseconds timeout);
 
     static QString databasePath();

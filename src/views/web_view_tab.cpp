@@ -58,8 +58,7 @@ WebViewTab::WebViewTab(WebViewModel& tab, BrowserModel& browser, WebProfile& pro
     m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::DefaultContextMenu);
     layout->addWidget(m_view);
-    m_controller = new WebViewController(*m_page, profile, this);
-    tab.controller = m_controller;
+    tab.controller = new WebViewController(*m_page, profile, this);
 
     wirePage();
     m_view->load(*tab.url());

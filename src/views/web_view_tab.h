@@ -11,7 +11,6 @@ namespace zv {
 class BrowserModel;
 class WebPage;
 class WebProfile;
-class WebViewController;
 class WebViewModel;
 
 // Shows one tab: an engine view for the tab's address, whose events update the
@@ -44,7 +43,6 @@ private:
     BrowserModel& m_browser;
     QWebEngineView* m_view = nullptr;
     WebPage* m_page = nullptr;
-    WebViewController* m_controller = nullptr;
     QWidget* m_crashMessage = nullptr;
     QTimer m_scrollTimer;
     int m_lastScrollY = 0;
