@@ -33,9 +33,9 @@ void Startup::run()
                                              m_windowManager.show();
                                              m_windowManager.focus();
                                          });
-    buildUserAgent();
+    m_webProfile = std::make_unique<WebProfile>(buildUserAgent());
     m_themeModel.load();
-    m_root = new ZVBrowserApp(m_themeModel, *m_appearance, &m_webProfile);
+    m_root = new ZVBrowserApp(m_themeModel, *m_appearance, m_webProfile.get());
     m_window.setCentralWidget(m_root);
 }
 

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class QMainWindow;
 
 namespace zv {
@@ -33,7 +35,7 @@ private:
     QMainWindow& m_window;
     WindowManager m_windowManager;
     ThemeModel m_themeModel;
-    WebProfile m_webProfile;
+    std::unique_ptr<WebProfile> m_webProfile;
     SystemAppearance* m_appearance;
     QPointer<ZVBrowserApp> m_root;
 };

@@ -3,8 +3,10 @@
 #include "models/browser_model.h"
 #include "models/theme_model.h"
 #include "platform/system_appearance.h"
+#include "platform/web_profile.h"
 #include "screens/browser_screen.h"
 #include "utils/theme.h"
+#include "views/message_bar.h"
 #include "views/web_view_tab.h"
 
 #include <QApplication>
@@ -20,13 +22,15 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, WebP
     , m_appearance(appearance)
     , m_browserModel(new BrowserModel(Clock::system(), this))
     , m_screens(new QStackedWidget(this))
-    , m_browserScreen(new BrowserScreen(*m_browserModel, theme, m_screens))
+    , m_messageBar(new MessageBar(this))
+    , m_browserScreen(new BrowserScreen(*m_browserModel, theme, *m_messageBar, m_screens))
 {
     setObjectName(QStringLiteral("root"));
     setWindowTitle(QStringLiteral("Zarvona Uz"));
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     m_screens->addWidget(m_browserScreen);
     if (profile) {
+        m_browserScreen->setBrowsingData(profile);
         m_browserScreen->setTabViewFactory(
             [model = m_browserModel, profile](WebViewModel& tab, QWidget* stack) -> QWidget* {
                 return new WebViewTab(tab, *model, *profile, stack);
@@ -36,6 +40,8 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, WebP
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_screens);
+    // The message bar lies over every screen.
+    m_messageBar->raise();
 
     connect(&m_theme, &ThemeModel::changed, this, &ZVBrowserApp::applyTheme);
     connect(&m_appearance, &SystemAppearance::changed, this, &ZVBrowserApp::applyTheme);

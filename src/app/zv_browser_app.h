@@ -8,6 +8,7 @@ namespace zv {
 
 class BrowserModel;
 class BrowserScreen;
+class MessageBar;
 class SystemAppearance;
 class ThemeModel;
 class WebProfile;
@@ -25,6 +26,7 @@ public:
     BrowserModel& browserModel() const { return *m_browserModel; }
     ThemeModel& themeModel() const { return m_theme; }
     BrowserScreen& browserScreen() const { return *m_browserScreen; }
+    MessageBar& messageBar() const { return *m_messageBar; }
 
     // Whether the theme in force is the dark one.
     bool isDarkThemeApplied() const { return m_darkApplied; }
@@ -36,6 +38,7 @@ private:
     SystemAppearance& m_appearance;
     BrowserModel* m_browserModel;
     QStackedWidget* m_screens;
+    MessageBar* m_messageBar;
     BrowserScreen* m_browserScreen;
     bool m_darkApplied = false;
     bool m_themeApplied = false;

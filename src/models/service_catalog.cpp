@@ -1,6 +1,6 @@
 #include "models/service_catalog.h"
 
-#include "app/deployment.h"
+#include "config/deployment.h"
 
 namespace zv {
 

@@ -1,5 +1,6 @@
 #include "models/theme_model.h"
 
+#include "models/preference_keys.h"
 #include "platform/preference_store.h"
 
 #include <cmath>
@@ -7,9 +8,6 @@
 namespace zv {
 
 namespace {
-
-const QString themeKey = QStringLiteral("theme");
-const QString themeColorKey = QStringLiteral("theme_color");
 
 bool isHexRun(const QString& digits)
 {
@@ -54,8 +52,8 @@ ThemeMode ThemeModel::modeFromText(const QString& text)
 void ThemeModel::load()
 {
     const PreferenceStore store;
-    m_themeMode = modeFromText(store.text(themeKey).value_or(QStringLiteral("light")));
-    m_themeColorHex = store.text(themeColorKey).value_or(defaultColorHex);
+    m_themeMode = modeFromText(store.text(prefkey::theme).value_or(prefkey::defaultTheme));
+    m_themeColorHex = store.text(prefkey::themeColor).value_or(defaultColorHex);
     emit changed();
 }
 
@@ -64,7 +62,7 @@ void ThemeModel::setTheme(const QString& mode)
     const ThemeMode previous = m_themeMode;
     m_themeMode = modeFromText(mode);
     try {
-        PreferenceStore().setText(themeKey, mode);
+        PreferenceStore().setText(prefkey::theme, mode);
     } catch (...) {
         m_themeMode = previous;
         throw;
@@ -77,7 +75,7 @@ void ThemeModel::setThemeColor(const QString& hex)
     const QString previous = m_themeColorHex;
     m_themeColorHex = hex;
     try {
-        PreferenceStore().setText(themeColorKey, hex);
+        PreferenceStore().setText(prefkey::themeColor, hex);
     } catch (...) {
         m_themeColorHex = previous;
         throw;

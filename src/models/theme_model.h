@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/preference_keys.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -13,7 +15,7 @@ enum class ThemeMode { System, Light, Dark };
 class ThemeModel : public QObject {
     Q_OBJECT
 public:
-    static inline const QString defaultColorHex = QStringLiteral("#F5E6A3");
+    static inline const QString defaultColorHex = prefkey::defaultThemeColor;
 
     explicit ThemeModel(QObject* parent = nullptr);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/page_controller.h"
+#include "models/page_controller.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,24 +1,30 @@
 #include "platform/web_profile.h"
 
+#include "platform/web_storage_folders.h"
+#include "utils/log.h"
 #include "utils/navigation.h"
 #include "utils/user_agent.h"
 
-#include <QDir>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QtConcurrent>
 
 namespace zv {
+
+namespace {
 
 // The access token is for the platform only: requests to any other host (a font
 // or script a platform page pulls from elsewhere) carry the user agent without it.
 // Runs on the engine's IO thread; it reads only constant data.
 class TokenGuard final : public QWebEngineUrlRequestInterceptor {
 public:
-    explicit TokenGuard(QObject* parent)
+    TokenGuard(const QString& userAgent, QObject* parent)
         : QWebEngineUrlRequestInterceptor(parent)
-        , m_withoutToken(cachedUserAgentWithoutToken().toUtf8())
+        , m_withoutToken(userAgentWithoutToken(userAgent).toUtf8())
     {
     }
 
@@ -32,33 +38,84 @@ private:
     const QByteArray m_withoutToken;
 };
 
-WebProfile::WebProfile(QString storageFolder, QObject* parent)
+// A cookie as a new store takes it: host-only cookies stay host-only.
+std::pair<QNetworkCookie, QUrl> portable(QNetworkCookie cookie)
+{
+    QString host = cookie.domain();
+    if (host.startsWith(u'.'))
+        host.remove(0, 1);
+    else
+        cookie.setDomain(QString());
+    QUrl origin;
+    origin.setScheme(QStringLiteral("https"));
+    origin.setHost(host);
+    origin.setPath(cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path());
+    return {cookie, origin};
+}
+
+// The old profile's engine threads may still be flushing to its folder for a moment.
+constexpr int retiredFolderDelayMs = 3000;
+
+} // namespace
+
+WebProfile::WebProfile(QString userAgent, QString storageRoot, QObject* parent)
     : QObject(parent)
-    , m_storageFolder(std::move(storageFolder))
+    , m_userAgent(std::move(userAgent))
+    , m_root(storageRoot.isEmpty()
+                 ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                       + QStringLiteral("/webengine")
+                 : std::move(storageRoot))
 {
 }
 
 WebProfile::~WebProfile() = default;
 
+QString WebProfile::storageFolder() const
+{
+    return m_folder;
+}
+
 QWebEngineProfile* WebProfile::profile()
 {
     if (m_profile)
         return m_profile;
-    const QString folder = m_storageFolder.isEmpty()
-                               ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                                     + QStringLiteral("/webengine")
-                               : m_storageFolder;
-    auto* profile = new QWebEngineProfile(name, this);
+    m_folder = WebStorageFolders(m_root).active();
+    m_profile = createProfile(m_folder);
+    removeInactiveFolders(); // left behind by a clearing the app did not outlive
+    return m_profile;
+}
+
+QWebEngineProfile* WebProfile::createProfile(const QString& folder)
+{
+    const QString storageName =
+        m_generation++ == 0 ? name : name + u'-' + QString::number(m_generation);
+    auto* profile = new QWebEngineProfile(storageName, this);
     profile->setPersistentStoragePath(folder);
     profile->setCachePath(folder + QStringLiteral("/cache"));
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     // Session cookies too, so users stay logged in across restarts.
     profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
-    profile->setHttpUserAgent(cachedUserAgent());
+    profile->setHttpUserAgent(m_userAgent);
     profile->setSpellCheckEnabled(false);
-    profile->setUrlRequestInterceptor(new TokenGuard(profile));
+    profile->setUrlRequestInterceptor(new TokenGuard(m_userAgent, profile));
     connect(profile, &QWebEngineProfile::downloadRequested, this, &WebProfile::refuseDownload);
-    m_profile = profile;
+
+    QWebEngineCookieStore* cookies = profile->cookieStore();
+    connect(cookies, &QWebEngineCookieStore::cookieAdded, this,
+            [this, profile](const QNetworkCookie& cookie) {
+                if (profile != m_profile)
+                    return;
+                m_cookies.removeIf(
+                    [&](const auto& known) { return known.hasSameIdentifier(cookie); });
+                m_cookies.append(cookie);
+            });
+    connect(cookies, &QWebEngineCookieStore::cookieRemoved, this,
+            [this, profile](const QNetworkCookie& cookie) {
+                if (profile == m_profile)
+                    m_cookies.removeIf(
+                        [&](const auto& known) { return known.hasSameIdentifier(cookie); });
+            });
+    cookies->loadAllCookies();
     return profile;
 }
 
@@ -68,9 +125,68 @@ void WebProfile::refuseDownload(QWebEngineDownloadRequest* download)
     download->cancel();
 }
 
-void WebProfile::clearAllCaches()
+void WebProfile::clearAllCaches(Done done)
 {
-    profile()->clearHttpCache();
+    m_pendingClears.append(std::move(done));
+    if (m_pendingClears.size() > 1)
+        return; // the switch under way serves this request too
+
+    // A profile that never ran has its cookies only on disk, where nothing else
+    // touches them; a live one hands them over from memory.
+    const QString carryFrom = m_profile ? QString() : WebStorageFolders(m_root).active();
+    const QString root = m_root;
+    QtConcurrent::run([root, carryFrom] {
+        QString error;
+        QString folder = WebStorageFolders(root).startFresh(carryFrom, &error);
+        return std::make_pair(folder, error);
+    }).then(this, [this](const std::pair<QString, QString>& result) {
+        const auto [folder, error] = result;
+        if (folder.isEmpty())
+            qCWarning(lcWeb).noquote()
+                << QStringLiteral("WebProfile.clearAllCaches xatolik: ") + error;
+        else
+            switchTo(folder);
+        const QList<Done> waiting = std::exchange(m_pendingClears, {});
+        for (const Done& callback : waiting)
+            callback(!folder.isEmpty(), error);
+    });
+}
+
+void WebProfile::switchTo(const QString& folder)
+{
+    QWebEngineProfile* old = m_profile;
+    const QList<QNetworkCookie> cookies = std::exchange(m_cookies, {});
+    m_folder = folder;
+    m_profile = createProfile(folder);
+    for (const QNetworkCookie& cookie : cookies) {
+        const auto [portableCookie, origin] = portable(cookie);
+        m_profile->cookieStore()->setCookie(portableCookie, origin);
+    }
+    if (!old)
+        return removeInactiveFolders();
+    emit profileReplaced(m_profile);
+    retire(old);
+}
+
+void WebProfile::retire(QWebEngineProfile* old)
+{
+    // Its pages have moved on; the profile must not outlive the event that
+    // dropped them, and its folder goes once the engine has let go of it.
+    old->deleteLater();
+    QTimer::singleShot(retiredFolderDelayMs, this, &WebProfile::removeInactiveFolders);
+}
+
+void WebProfile::removeInactiveFolders()
+{
+    const QString root = m_root;
+    QThreadPool::globalInstance()->start([root] { WebStorageFolders(root).removeInactive(); });
+}
+
+void WebProfile::deleteAllCookies(Done done)
+{
+    profile()->cookieStore()->deleteAllCookies();
+    m_cookies.clear();
+    done(true, {});
 }
 
 } // namespace zv

@@ -1,37 +1,60 @@
 #pragma once
 
+#include "platform/browsing_data.h"
+
+#include <QList>
+#include <QNetworkCookie>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWebEngineProfile>
 
-class QWebEngineProfile;
 class QWebEngineDownloadRequest;
 
 namespace zv {
 
-// The app's one web engine profile: persistent, named, with cookies, local
-// storage and the HTTP cache kept in the data folder, and the app's user agent.
-// Made on first use, so start-up does not wait for the engine.
-class WebProfile : public QObject {
+// The app's one web engine profile: persistent, with cookies, site storage and
+// the HTTP cache kept in the data folder, and the app's user agent. Made on first
+// use, so start-up does not wait for the engine.
+//
+// The engine cannot wipe site storage of a running profile, so clearing it moves
+// the app to a fresh profile in a fresh folder: cookies are carried over, every
+// page moves on (profileReplaced), and the old profile and its folder go.
+class WebProfile : public QObject, public BrowsingData {
     Q_OBJECT
 public:
     static inline const QString name = QStringLiteral("zarvona");
 
-    // storageFolder: where the engine keeps its data; empty means the app's data
-    // folder.
-    explicit WebProfile(QString storageFolder = {}, QObject* parent = nullptr);
+    // storageRoot: where the engine keeps its data; empty means the app's data folder.
+    explicit WebProfile(QString userAgent, QString storageRoot = {}, QObject* parent = nullptr);
     ~WebProfile() override;
 
     QWebEngineProfile* profile();
+    // The folder the current profile keeps its data in.
+    QString storageFolder() const;
 
-    // Every cache of the engine, disk included.
-    void clearAllCaches();
+    void clearAllCaches(Done done) override;
+    void deleteAllCookies(Done done) override;
+
+signals:
+    // Every page of the old profile must move to `fresh`, or go, before this returns.
+    void profileReplaced(QWebEngineProfile* fresh);
 
 private:
+    QWebEngineProfile* createProfile(const QString& folder);
+    void switchTo(const QString& folder);
+    void retire(QWebEngineProfile* old);
+    void removeInactiveFolders();
     static void refuseDownload(QWebEngineDownloadRequest* download);
 
-    QString m_storageFolder;
+    QString m_userAgent;
+    QString m_root;
+    QString m_folder;
     QPointer<QWebEngineProfile> m_profile;
+    // The live profile's cookies, as its store reports them, to carry over.
+    QList<QNetworkCookie> m_cookies;
+    QList<Done> m_pendingClears;
+    int m_generation = 0;
 };
 
 } // namespace zv

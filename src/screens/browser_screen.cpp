@@ -5,6 +5,8 @@
 #include "screens/exit_dialog.h"
 #include "screens/header_bar.h"
 #include "screens/home_page.h"
+#include "screens/tab_strip.h"
+#include "views/reload_control.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -24,15 +26,17 @@ QWidget* placeholderTabView(WebViewModel& tab, QWidget* parent)
 
 } // namespace
 
-BrowserScreen::BrowserScreen(BrowserModel& model, ThemeModel& theme, QWidget* parent)
+BrowserScreen::BrowserScreen(BrowserModel& model, ThemeModel& theme, MessageBar& messages,
+                             QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_theme(theme)
+    , m_messages(messages)
     , m_tabViewFactory(placeholderTabView)
     // The event loop ends and the application object goes away, which lets
     // queued disk work finish (see DatabaseService) before the process ends.
     , m_exitAction([] { QCoreApplication::exit(0); })
-    , m_header(new HeaderBar(model, this))
+    , m_header(new HeaderBar(model, _menuButtonKey, this))
     , m_homePage(new HomePage(this))
 {
     setObjectName(QStringLiteral("browserScreen"));
@@ -52,9 +56,28 @@ BrowserScreen::BrowserScreen(BrowserModel& model, ThemeModel& theme, QWidget* pa
         if (m_theme.themeColor() != m_accentColor)
             rebuild();
     });
-    connect(m_header, &HeaderBar::homeRequested, this, &BrowserScreen::_goHome);
+
+    connect(m_header, &HeaderBar::backClicked, this, &BrowserScreen::_goBack);
+    connect(m_header, &HeaderBar::forwardClicked, this, &BrowserScreen::_goForward);
+    connect(m_header, &HeaderBar::homeClicked, this, &BrowserScreen::_goHome);
+    connect(m_header, &HeaderBar::menuClicked, this, &BrowserScreen::_showServicesMenu);
+    ReloadControl* reload = m_header->reloadControl();
+    connect(reload, &ReloadControl::tapDown, this, &BrowserScreen::_onReloadTapDown);
+    connect(reload, &ReloadControl::tapUp, this, &BrowserScreen::_onReloadTapUp);
+    connect(reload, &ReloadControl::tapCancel, this, &BrowserScreen::_onReloadTapCancel);
+    // The keyboard and screen readers click it: a press and a release at once.
+    connect(reload, &ReloadControl::clicked, this, [this] {
+        _onReloadTapDown();
+        _onReloadTapUp();
+    });
+    TabStrip* strip = m_header->tabStrip();
+    connect(strip, &TabStrip::tabClicked, this, &BrowserScreen::onTabClicked);
+    connect(strip, &TabStrip::tabCloseClicked, this, &BrowserScreen::onTabCloseClicked);
+    connect(strip, &TabStrip::newTabClicked, this, &BrowserScreen::_goHome);
+
     connect(m_homePage, &HomePage::serviceChosen, this, &BrowserScreen::_openService);
     connect(m_homePage, &HomePage::exitRequested, this, &BrowserScreen::confirmExit);
+    installShortcuts();
     m_header->raise();
     rebuild();
 }
@@ -71,6 +94,23 @@ void BrowserScreen::setExitAction(std::function<void()> action)
     m_exitAction = std::move(action);
 }
 
+void BrowserScreen::setBrowsingData(BrowsingData* browsingData)
+{
+    m_browsingData = browsingData;
+}
+
+void BrowserScreen::setTimerSource(const TimerSource& timers)
+{
+    m_timers = &timers;
+}
+
+void BrowserScreen::setServiceFlags(bool isTestMode, bool isAdminUnlocked)
+{
+    _isTestMode = isTestMode;
+    _isAdminUnlocked = isAdminUnlocked;
+    rebuild();
+}
+
 bool BrowserScreen::isShowingHomePage() const
 {
     return !m_tabStack;
@@ -81,13 +121,6 @@ void BrowserScreen::_openService(const QString& address, const QString& name)
     if (WebViewModel* tab = m_model.addTab(address))
         tab->setServiceName(name);
     _showHomePage = false;
-    rebuild();
-}
-
-void BrowserScreen::_goHome()
-{
-    m_model.showHeader();
-    _showHomePage = true;
     rebuild();
 }
 
@@ -108,11 +141,27 @@ void BrowserScreen::confirmExit()
     });
 }
 
+void BrowserScreen::onTabClicked(int index)
+{
+    m_model.switchTab(index);
+    _showHomePage = false;
+    rebuild();
+}
+
+void BrowserScreen::onTabCloseClicked(int index)
+{
+    m_model.closeTab(index);
+    if (m_model.tabs().isEmpty()) {
+        _showHomePage = true;
+        rebuild();
+    }
+}
+
 void BrowserScreen::rebuild()
 {
     m_accentColor = m_theme.themeColor();
-    m_header->setAccentColor(m_accentColor);
-    m_homePage->setFlags(_isTestMode, _isAdminUnlocked);
+    _buildHeader();
+    _buildHomePage();
 
     const bool showTabs = !_showHomePage && !m_model.tabs().isEmpty();
     if (showTabs) {
@@ -132,11 +181,20 @@ void BrowserScreen::rebuild()
     const int headerHeight = _showHomePage ? headerHeightHome : headerHeightTabs;
     const bool headerInView = !m_model.isFullscreen();
     m_header->setFixedHeight(headerHeight);
-    m_header->setProgressVisible(!_showHomePage);
     animate(m_headerTop, headerInView ? 0 : -headerHeight);
     animate(m_contentInset, headerInView ? headerHeight : 0);
     m_header->raise();
     layoutRegions();
+}
+
+void BrowserScreen::_buildHeader()
+{
+    m_header->update(m_model, _showHomePage, m_accentColor);
+}
+
+void BrowserScreen::_buildHomePage()
+{
+    m_homePage->setFlags(_isTestMode, _isAdminUnlocked);
 }
 
 void BrowserScreen::animate(QVariantAnimation& animation, int to)

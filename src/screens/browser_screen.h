@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/tab_stack.h"
+#include "utils/timer.h"
 
 #include <QColor>
 #include <QPointer>
@@ -8,13 +9,17 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zv {
 
 class BrowserModel;
+class BrowsingData;
 class HeaderBar;
 class HomePage;
+class MessageBar;
+class PageController;
 class ThemeModel;
 
 // The app's only top-level screen: the header over the content, which shows
@@ -25,40 +30,82 @@ public:
     static constexpr int headerHeightHome = 42;
     static constexpr int headerHeightTabs = 45; // room for the progress bar
     static constexpr int slideDurationMs = 300;
+    static constexpr std::chrono::seconds holdThreshold{10};
+    static inline const QString hardReloadMessage =
+        QStringLiteral("Cache tozalandi va sahifa yangilandi");
 
-    BrowserScreen(BrowserModel& model, ThemeModel& theme, QWidget* parent = nullptr);
+    BrowserScreen(BrowserModel& model, ThemeModel& theme, MessageBar& messages,
+                  QWidget* parent = nullptr);
     ~BrowserScreen() override;
 
     // What each tab shows; until set, a plain placeholder per tab.
     void setTabViewFactory(TabStack::ViewFactory factory);
     // What a confirmed exit does; by default the application ends with status 0.
     void setExitAction(std::function<void()> action);
+    // The engine's stored site data, which a hard reload clears; none: nothing to clear.
+    void setBrowsingData(BrowsingData* browsingData);
+    void setTimerSource(const TimerSource& timers);
+    // The screen's copies of the test-mode and administrator flags.
+    void setServiceFlags(bool isTestMode, bool isAdminUnlocked);
 
     void _openService(const QString& address, const QString& name);
     void _showExitDialog(std::function<void(std::optional<bool>)> done);
+
+    // Header controls
+    void _goBack();
+    void _goForward();
     void _goHome();
+    void _reload();
+    void _hardReload();
+    void _onReloadTapDown();
+    void _onReloadTapUp();
+    void _onReloadTapCancel();
+    void _showServicesMenu();
+    void _showServicesPopupMenu();
+    void _openSettings();
 
     bool isShowingHomePage() const;
+    HeaderBar* header() const { return m_header; }
+
+signals:
+    // The settings screen is wanted; nothing answers it yet.
+    void settingsRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
+    void _buildHeader();
+    void _buildHomePage();
     void layoutRegions();
     void animate(QVariantAnimation& animation, int to);
     void confirmExit();
+    void installShortcuts();
+    void onTabClicked(int index);
+    void onTabCloseClicked(int index);
+    void closeCurrentTab();
+    void showAdjacentTab(int step);
+    void onServicesMenuChoice(const QString& value);
+    // The current tab's page handle, while its view exists.
+    PageController* liveController() const;
 
     BrowserModel& m_model;
     ThemeModel& m_theme;
+    MessageBar& m_messages;
 
     // Private state
     bool _showHomePage = true;
     bool _isTestMode = false;
     bool _isAdminUnlocked = false;
+    std::unique_ptr<OneShotTimer> _reloadHoldTimer;
+    bool _hardReloadFired = false;
+    const QString _menuButtonKey = QStringLiteral("menuButton");
 
     TabStack::ViewFactory m_tabViewFactory;
     std::function<void()> m_exitAction;
+    BrowsingData* m_browsingData = nullptr;
+    const TimerSource* m_timers = &TimerSource::system();
     QColor m_accentColor;
     HeaderBar* m_header;
     HomePage* m_homePage;

@@ -11,7 +11,8 @@ namespace zv {
 class ExitDialog : public QDialog {
     Q_OBJECT
 public:
-    enum Answer { NoAnswer = 0, No = 1, Yes = 2 };
+    // Kept clear of QDialog::Accepted, so neither answer emits accepted().
+    enum Answer { NoAnswer = QDialog::Rejected, No = QDialog::Accepted + 1, Yes };
 
     explicit ExitDialog(QWidget* parent = nullptr);
 

@@ -1,46 +1,108 @@
 #include "screens/home_page.h"
 
 #include "models/service_catalog.h"
+#include "screens/service_card.h"
+#include "screens/service_grid.h"
+#include "views/icons.h"
+#include "views/outlined_button.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zv {
 
+namespace {
+
+QLabel* textLabel(const QString& text, const QString& style, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(style);
+    return label;
+}
+
+// "TEST REJIM" with a flask, on a light orange pill.
+QWidget* testLabel(QWidget* parent)
+{
+    const QColor orange = QColor::fromRgba(0xFFFF9800);
+    auto* pill = new QWidget(parent);
+    pill->setObjectName(QStringLiteral("testLabel"));
+    pill->setAttribute(Qt::WA_StyledBackground);
+    pill->setStyleSheet(QStringLiteral("#testLabel { background: #FFE0B2; border-radius: 12px; }"));
+    auto* flask = new QLabel(pill);
+    flask->setPixmap(makeIcon(Icon::Flask, orange).pixmap(14, 14));
+    auto* text =
+        textLabel(QStringLiteral("TEST REJIM"),
+                  QStringLiteral("color: #FF9800; font-size: 12px; font-weight: bold;"), pill);
+    auto* row = new QHBoxLayout(pill);
+    row->setContentsMargins(10, 4, 12, 4);
+    row->setSpacing(6);
+    row->addWidget(flask);
+    row->addWidget(text);
+    return pill;
+}
+
+} // namespace
+
 HomePage::HomePage(QWidget* parent)
-    : QWidget(parent)
-    , m_services(new QVBoxLayout)
+    : QScrollArea(parent)
+    , m_testLabel(nullptr)
+    , m_grid(new ServiceGrid)
+    , m_adminSpace(new QWidget)
+    , m_adminCard(new AdminCard)
+    , m_exit(new OutlinedButton(QStringLiteral("Chiqish"), Icon::Logout))
 {
     setObjectName(QStringLiteral("homePage"));
-    setAutoFillBackground(true);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The same light page in both theme modes.
     QPalette p = palette();
-    p.setColor(QPalette::Window, QColor::fromRgba(0xFFF5F6F8));
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::Base, background);
     setPalette(p);
+    setAutoFillBackground(true);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setPalette(p);
 
-    auto* title = new QLabel(QStringLiteral("Zarvona Uz"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: bold; color: #111827;"));
-    title->setAlignment(Qt::AlignCenter);
-    auto* subtitle = new QLabel(QStringLiteral("Platforma xizmatlarini tanlang"), this);
-    subtitle->setStyleSheet(QStringLiteral("font-size: 14px; color: #9CA3AF;"));
-    subtitle->setAlignment(Qt::AlignCenter);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("homeContent"));
+    content->setAutoFillBackground(true);
+    content->setPalette(p);
+    m_testLabel = testLabel(content);
+    auto* title = textLabel(
+        QStringLiteral("Zarvona Uz"),
+        QStringLiteral(
+            "color: #111827; font-size: 26px; font-weight: bold; letter-spacing: -0.5px;"),
+        content);
+    title->setObjectName(QStringLiteral("homeTitle"));
+    auto* subtitle = textLabel(QStringLiteral("Platforma xizmatlarini tanlang"),
+                               QStringLiteral("color: #9CA3AF; font-size: 14px;"), content);
+    m_adminSpace->setFixedHeight(14);
+    connect(m_adminCard, &AdminCard::clicked, this,
+            [this] { emit serviceChosen(adminService().url, adminService().name); });
+    m_exit->setObjectName(QStringLiteral("exitButton"));
+    connect(m_exit, &OutlinedButton::clicked, this, &HomePage::exitRequested);
 
-    auto* exit = new QPushButton(QStringLiteral("Chiqish"), this);
-    exit->setObjectName(QStringLiteral("exitButton"));
-    connect(exit, &QPushButton::clicked, this, &HomePage::exitRequested);
-
-    m_services->setSpacing(14);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 32, 20, 32);
-    column->addStretch();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(sideMargin, 32, sideMargin, 32);
+    column->setSpacing(0);
+    column->addWidget(m_testLabel, 0, Qt::AlignHCenter);
+    column->addSpacing(6);
     column->addWidget(title);
+    column->addSpacing(6);
     column->addWidget(subtitle);
     column->addSpacing(28);
-    column->addLayout(m_services);
+    column->addWidget(m_grid);
+    column->addWidget(m_adminSpace);
+    column->addWidget(m_adminCard);
     column->addSpacing(28);
-    column->addWidget(exit, 0, Qt::AlignHCenter);
+    column->addWidget(m_exit, 0, Qt::AlignHCenter);
     column->addStretch();
-    rebuildServices();
+    setWidget(content);
+    rebuildCards();
 }
 
 void HomePage::setFlags(bool isTestMode, bool isAdminUnlocked)
@@ -49,25 +111,28 @@ void HomePage::setFlags(bool isTestMode, bool isAdminUnlocked)
         return;
     m_isTestMode = isTestMode;
     m_isAdminUnlocked = isAdminUnlocked;
-    rebuildServices();
+    rebuildCards();
 }
 
-void HomePage::rebuildServices()
+void HomePage::rebuildCards()
 {
     m_built = true;
-    while (QLayoutItem* item = m_services->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    m_testLabel->setVisible(m_isTestMode);
+    const bool admin = m_isTestMode && m_isAdminUnlocked;
+    m_adminSpace->setVisible(admin);
+    m_adminCard->setVisible(admin);
+
+    QList<QWidget*> cards;
     for (const ServiceEntry& service : currentServices(m_isTestMode)) {
-        auto* button = new QPushButton(service.name, this);
-        button->setObjectName(QStringLiteral("service_") + service.id);
-        button->setMinimumWidth(260);
-        button->setToolTip(service.desc);
-        connect(button, &QPushButton::clicked, this,
+        auto* card = ServiceCard::forEntry(service, m_grid);
+        connect(card, &ServiceCard::clicked, this,
                 [this, service] { emit serviceChosen(service.url, service.name); });
-        m_services->addWidget(button, 0, Qt::AlignHCenter);
+        cards << card;
     }
+    m_grid->setCards(cards);
+    // Keyboard order: the cards, the administrator card, then the exit button.
+    QWidget::setTabOrder(cards.constLast(), m_adminCard);
+    QWidget::setTabOrder(m_adminCard, m_exit);
 }
 
 } // namespace zv

@@ -1,27 +1,43 @@
 #pragma once
 
-#include <QWidget>
+#include <QScrollArea>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace zv {
 
-// The start view: one button per service of the current list and the exit button.
-class HomePage : public QWidget {
+class AdminCard;
+class OutlinedButton;
+class ServiceGrid;
+
+// The browser screen's start view: a card per service of the current list, the
+// test label and the administrator card as the flags say, and the exit button,
+// on a fixed light background. The page scrolls as a whole.
+class HomePage : public QScrollArea {
     Q_OBJECT
 public:
+    static inline const QColor background = QColor::fromRgba(0xFFF5F6F8);
+    static constexpr int sideMargin = 20;
+
     explicit HomePage(QWidget* parent = nullptr);
 
     void setFlags(bool isTestMode, bool isAdminUnlocked);
+
+    ServiceGrid* grid() const { return m_grid; }
 
 signals:
     void serviceChosen(const QString& url, const QString& name);
     void exitRequested();
 
 private:
-    void rebuildServices();
+    void rebuildCards();
 
-    QVBoxLayout* m_services;
+    QWidget* m_testLabel;
+    ServiceGrid* m_grid;
+    QWidget* m_adminSpace;
+    AdminCard* m_adminCard;
+    OutlinedButton* m_exit;
     bool m_isTestMode = false;
     bool m_isAdminUnlocked = false;
     bool m_built = false;

@@ -1,6 +1,7 @@
 #include "services/settings_service.h"
 
-#include "app/deployment.h"
+#include "config/deployment.h"
+#include "models/preference_keys.h"
 #include "platform/preference_store.h"
 #include "utils/stored_time.h"
 
@@ -8,25 +9,7 @@
 
 namespace zv {
 
-namespace {
-
-namespace key {
-const QString homepage = QStringLiteral("homepage");
-const QString searchEngine = QStringLiteral("search_engine");
-const QString clearHistoryOnExit = QStringLiteral("clear_history_on_exit");
-const QString doNotTrack = QStringLiteral("do_not_track");
-const QString theme = QStringLiteral("theme");
-const QString appMode = QStringLiteral("app_mode");
-const QString startPage = QStringLiteral("start_page");
-const QString themeColor = QStringLiteral("theme_color");
-const QString isTestMode = QStringLiteral("is_test_mode");
-const QString adminUnlocked = QStringLiteral("admin_unlocked");
-const QString adminPasswordHash = QStringLiteral("admin_password_hash");
-const QString adminFailedAttempts = QStringLiteral("admin_failed_attempts");
-const QString adminLockUntil = QStringLiteral("admin_lock_until");
-} // namespace key
-
-} // namespace
+namespace key = prefkey;
 
 const Clock* SettingsService::s_clock = &Clock::system();
 
@@ -41,10 +24,10 @@ BrowserSettings SettingsService::defaults()
             QStringLiteral("google"),
             false,
             true,
-            QStringLiteral("light"),
+            prefkey::defaultTheme,
             QStringLiteral("normal"),
             QStringLiteral("savdo"),
-            QStringLiteral("#F5E6A3")};
+            prefkey::defaultThemeColor};
 }
 
 BrowserSettings SettingsService::load()

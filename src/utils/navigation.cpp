@@ -1,6 +1,6 @@
 #include "utils/navigation.h"
 
-#include "app/deployment.h"
+#include "config/deployment.h"
 #include "utils/log.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "utils/user_agent.h"
 
-#include "app/deployment.h"
+#include "config/deployment.h"
 
 #include <optional>
 
@@ -33,7 +33,12 @@ QString cachedUserAgent()
 
 QString cachedUserAgentWithoutToken()
 {
-    QString text = cachedUserAgent();
+    return userAgentWithoutToken(cachedUserAgent());
+}
+
+QString userAgentWithoutToken(const QString& userAgent)
+{
+    QString text = userAgent;
     const QString token = QStringLiteral(" Token/") + deployment().accessToken;
     if (text.endsWith(token))
         text.chop(token.size());

@@ -16,7 +16,8 @@ QString buildUserAgent(const DeviceInfo& device = DeviceInfo::system());
 // The cached text, empty before the first build.
 QString cachedUserAgent();
 
-// The cached text without its " Token/..." piece, for hosts outside the platform.
+// The text without its " Token/..." piece, for hosts outside the platform.
+QString userAgentWithoutToken(const QString& userAgent);
 QString cachedUserAgentWithoutToken();
 
 namespace testing {

@@ -118,6 +118,8 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
         qCDebug(lcWeb).noquote() << QStringLiteral("HTTP Error: %1 - %2")
                                         .arg(info.errorCode())
                                         .arg(info.url().toString(QUrl::FullyEncoded));
+    else
+        emit loadFailed(info.errorDomain(), info.errorCode());
     emit loadEnded(url(), httpError);
 }
 

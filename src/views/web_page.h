@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 
-class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 class QWebEngineFullScreenRequest;
 class QWebEngineCertificateError;
@@ -30,6 +30,9 @@ signals:
     // included); false when the load ended without one (no connection, refused certificate,
     // cancelled navigation).
     void loadEnded(const QUrl& url, bool answered);
+    // A load that ended without an answer from the server, and why; right before
+    // its loadEnded.
+    void loadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code);
     void fullScreenChanged(bool on);
     void verticalScrollChanged(int y);
     void rendererCrashed();

@@ -1,53 +1,55 @@
 #include "views/web_view_controller.h"
 
 #include "platform/web_profile.h"
+#include "views/web_page.h"
+#include "views/web_view_tab.h"
 
 #include <QWebEngineHistory>
-#include <QWebEnginePage>
+#include <QWebEngineProfile>
 
 namespace zv {
 
-WebViewController::WebViewController(QWebEnginePage& page, WebProfile& profile, QObject* parent)
-    : PageController(parent)
-    , m_page(page)
+WebViewController::WebViewController(WebViewTab& tab, WebProfile& profile)
+    : PageController(&tab)
+    , m_tab(tab)
     , m_profile(profile)
 {
 }
 
 void WebViewController::canGoBack(std::function<void(bool)> answer)
 {
-    answer(m_page.history()->canGoBack());
+    answer(m_tab.page()->history()->canGoBack());
 }
 
 void WebViewController::canGoForward(std::function<void(bool)> answer)
 {
-    answer(m_page.history()->canGoForward());
+    answer(m_tab.page()->history()->canGoForward());
 }
 
 void WebViewController::back()
 {
-    m_page.triggerAction(QWebEnginePage::Back);
+    m_tab.page()->triggerAction(QWebEnginePage::Back);
 }
 
 void WebViewController::forward()
 {
-    m_page.triggerAction(QWebEnginePage::Forward);
+    m_tab.page()->triggerAction(QWebEnginePage::Forward);
 }
 
 void WebViewController::reload()
 {
-    m_page.triggerAction(QWebEnginePage::Reload);
+    m_tab.page()->triggerAction(QWebEnginePage::Reload);
 }
 
 void WebViewController::load(const QUrl& url)
 {
-    m_page.load(url);
+    m_tab.page()->load(url);
 }
 
 void WebViewController::clearCache(std::function<void(bool ok)> done)
 {
     // The engine keeps one HTTP cache per profile, not per view.
-    m_profile.clearAllCaches();
+    m_profile.profile()->clearHttpCache();
     done(true);
 }
 

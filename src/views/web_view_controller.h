@@ -1,20 +1,18 @@
 #pragma once
 
-#include "views/page_controller.h"
-
-#include <QPointer>
-
-class QWebEnginePage;
+#include "models/page_controller.h"
 
 namespace zv {
 
 class WebProfile;
+class WebViewTab;
 
-// The header's handle on one tab's page.
+// The header's handle on one tab's page. It lives as long as the tab's view and
+// follows the view to a new page when the profile is replaced.
 class WebViewController final : public PageController {
     Q_OBJECT
 public:
-    WebViewController(QWebEnginePage& page, WebProfile& profile, QObject* parent);
+    WebViewController(WebViewTab& tab, WebProfile& profile);
 
     void canGoBack(std::function<void(bool)> answer) override;
     void canGoForward(std::function<void(bool)> answer) override;
@@ -25,7 +23,7 @@ public:
     void clearCache(std::function<void(bool ok)> done) override;
 
 private:
-    QWebEnginePage& m_page;
+    WebViewTab& m_tab;
     WebProfile& m_profile;
 };
 

@@ -4,13 +4,13 @@
 #include "platform/web_profile.h"
 #include "services/history_service.h"
 #include "utils/navigation.h"
+#include "views/load_failure.h"
+#include "views/notice_panel.h"
+#include "views/outlined_button.h"
 #include "views/web_page.h"
 #include "views/web_view_controller.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
@@ -52,20 +52,6 @@ WebViewTab::WebViewTab(WebViewModel& tab, BrowserModel& browser, WebProfile& pro
     if (!tab.url())
         return;
 
-    m_view = new QWebEngineView(this);
-    m_view->setObjectName(QStringLiteral("engineView"));
-    m_page = new WebPage(profile.profile(), m_view);
-    m_view->setPage(m_page);
-    m_view->setContextMenuPolicy(Qt::DefaultContextMenu);
-    layout->addWidget(m_view);
-    tab.controller = new WebViewController(*m_page, profile, this);
-
-    wirePage();
-    m_view->load(*tab.url());
-}
-
-void WebViewTab::wirePage()
-{
     m_scrollTimer.setSingleShot(true);
     m_scrollTimer.setInterval(scrollIntervalMs);
     connect(&m_scrollTimer, &QTimer::timeout, this, [this] {
@@ -73,37 +59,15 @@ void WebViewTab::wirePage()
         emit scrollReported(m_lastScrollY);
     });
 
-    connect(m_page, &WebPage::loadBegan, this, [this](const QUrl& url) {
-        if (!m_tab)
-            return;
-        m_tab->updateUrl(url);
-        m_tab->setLoading(true);
-    });
-    connect(m_page, &WebPage::loadProgress, this, [this](int percent) {
-        if (m_tab)
-            m_tab->updateProgress(percent / 100.0);
-    });
-    connect(m_page, &WebPage::documentTitleChanged, this, [this](const QString& title) {
-        if (m_tab && !title.isEmpty())
-            m_tab->updateTitle(title);
-    });
-    connect(m_page, &WebPage::loadEnded, this, &WebViewTab::onLoadEnded);
-    connect(m_page, &WebPage::verticalScrollChanged, this, &WebViewTab::onScroll);
-    connect(m_page, &WebPage::fullScreenChanged, this, [this](bool on) {
-        if (on)
-            m_browser.enterFullscreen();
-        else
-            m_browser.exitFullscreen();
-    });
-    connect(m_page, &WebPage::rendererCrashed, this, &WebViewTab::onRendererCrashed);
-
-    // The view gets its focus proxy only once it has shown a page.
-    auto* zoomBlocker = new ZoomBlocker(this);
-    m_view->installEventFilter(zoomBlocker);
-    connect(m_page, &WebPage::loadBegan, this, [this, zoomBlocker] {
-        if (QWidget* proxy = m_view->focusProxy())
-            proxy->installEventFilter(zoomBlocker);
-    });
+    m_view = new QWebEngineView(this);
+    m_view->setObjectName(QStringLiteral("engineView"));
+    m_view->setContextMenuPolicy(Qt::DefaultContextMenu);
+    m_view->installEventFilter(new ZoomBlocker(m_view));
+    layout->addWidget(m_view);
+    attachPage(profile.profile());
+    tab.controller = new WebViewController(*this, profile);
+    connect(&profile, &WebProfile::profileReplaced, this, &WebViewTab::moveToProfile);
+    m_page->load(*tab.url());
 }
 
 WebViewTab::~WebViewTab()
@@ -114,8 +78,62 @@ WebViewTab::~WebViewTab()
     delete m_view;
 }
 
+void WebViewTab::attachPage(QWebEngineProfile* profile)
+{
+    m_page = new WebPage(profile, m_view);
+    connect(m_page, &WebPage::loadBegan, this, &WebViewTab::onLoadBegan);
+    connect(m_page, &WebPage::loadProgress, this, [this](int percent) {
+        if (m_tab)
+            m_tab->updateProgress(percent / 100.0);
+    });
+    connect(m_page, &WebPage::documentTitleChanged, this, [this](const QString& title) {
+        if (m_tab && !title.isEmpty())
+            m_tab->updateTitle(title);
+    });
+    connect(m_page, &WebPage::loadFailed, this, &WebViewTab::onLoadFailed);
+    connect(m_page, &WebPage::loadEnded, this, &WebViewTab::onLoadEnded);
+    connect(m_page, &WebPage::verticalScrollChanged, this, &WebViewTab::onScroll);
+    connect(m_page, &WebPage::fullScreenChanged, this, [this](bool on) {
+        if (on)
+            m_browser.enterFullscreen();
+        else
+            m_browser.exitFullscreen();
+    });
+    connect(m_page, &WebPage::rendererCrashed, this, &WebViewTab::onRendererCrashed);
+    m_view->setPage(m_page);
+}
+
+void WebViewTab::moveToProfile(QWebEngineProfile* fresh)
+{
+    // The old profile's site data is being dropped: the page starts again from
+    // its address on the fresh one.
+    WebPage* old = m_page;
+    attachPage(fresh);
+    delete old;
+    m_hasShownPage = false;
+    if (m_tab && m_tab->url())
+        m_page->load(*m_tab->url());
+}
+
+void WebViewTab::onLoadBegan(const QUrl& url)
+{
+    m_requested = url;
+    // The view gets its focus proxy only once it shows a page.
+    if (QWidget* proxy = m_view->focusProxy(); proxy && !proxy->findChild<ZoomBlocker*>())
+        proxy->installEventFilter(new ZoomBlocker(proxy));
+    if (!m_tab)
+        return;
+    m_tab->updateUrl(url);
+    m_tab->setLoading(true);
+}
+
 void WebViewTab::onLoadEnded(const QUrl& url, bool answered)
 {
+    if (answered) {
+        m_hasShownPage = true;
+        if (m_unreachable)
+            m_unreachable->hide();
+    }
     if (!m_tab)
         return;
     m_tab->updateUrl(url.isEmpty() ? std::nullopt : std::optional<QUrl>(url));
@@ -126,6 +144,40 @@ void WebViewTab::onLoadEnded(const QUrl& url, bool answered)
     const QString address = url.toString(QUrl::FullyEncoded);
     if (answered && !url.isEmpty() && isAllowedDomain(address))
         HistoryService::add(address, title);
+}
+
+void WebViewTab::onLoadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code)
+{
+    // A page already shown stays; only a tab that never showed one explains.
+    if (m_hasShownPage)
+        return;
+    const std::optional<QString> reason = unreachableReason(domain, code);
+    if (!reason)
+        return;
+    NoticePanel* panel =
+        notice(m_unreachable, QStringLiteral("unreachablePanel"), QStringLiteral("Qayta urinish"));
+    panel->setTexts(QStringLiteral("Sahifa ochilmadi"), *reason);
+    panel->button()->setObjectName(QStringLiteral("retryButton"));
+    panel->show();
+    panel->raise();
+}
+
+NoticePanel* WebViewTab::notice(NoticePanel*& panel, const QString& name, const QString& buttonText)
+{
+    if (panel)
+        return panel;
+    const bool unreachable = &panel == &m_unreachable;
+    panel = new NoticePanel(unreachable ? Icon::CloudOff : Icon::WebPage, buttonText, this);
+    panel->setObjectName(name);
+    connect(panel, &NoticePanel::buttonClicked, this, [this, panel, unreachable] {
+        panel->hide();
+        if (unreachable && m_requested.isValid())
+            m_page->load(m_requested);
+        else
+            m_page->triggerAction(QWebEnginePage::Reload);
+    });
+    static_cast<QStackedLayout*>(layout())->addWidget(panel);
+    return panel;
 }
 
 void WebViewTab::onScroll(int y)
@@ -143,31 +195,12 @@ void WebViewTab::onRendererCrashed()
         m_page->triggerAction(QWebEnginePage::Reload);
         return;
     }
-    showCrashMessage();
-}
-
-void WebViewTab::showCrashMessage()
-{
-    if (!m_crashMessage) {
-        m_crashMessage = new QWidget(this);
-        m_crashMessage->setObjectName(QStringLiteral("crashMessage"));
-        m_crashMessage->setAutoFillBackground(true);
-        auto* text = new QLabel(QStringLiteral("Sahifa kutilmaganda to'xtadi."), m_crashMessage);
-        auto* reload = new QPushButton(QStringLiteral("Qayta yuklash"), m_crashMessage);
-        reload->setObjectName(QStringLiteral("crashReloadButton"));
-        connect(reload, &QPushButton::clicked, this, [this] {
-            m_crashMessage->hide();
-            m_page->triggerAction(QWebEnginePage::Reload);
-        });
-        auto* column = new QVBoxLayout(m_crashMessage);
-        column->addStretch();
-        column->addWidget(text, 0, Qt::AlignHCenter);
-        column->addWidget(reload, 0, Qt::AlignHCenter);
-        column->addStretch();
-        static_cast<QStackedLayout*>(layout())->addWidget(m_crashMessage);
-    }
-    m_crashMessage->show();
-    m_crashMessage->raise();
+    NoticePanel* panel =
+        notice(m_crashMessage, QStringLiteral("crashMessage"), QStringLiteral("Qayta yuklash"));
+    panel->setTexts(QString(), QStringLiteral("Sahifa kutilmaganda to'xtadi."));
+    panel->button()->setObjectName(QStringLiteral("crashReloadButton"));
+    panel->show();
+    panel->raise();
 }
 
 } // namespace zv

@@ -2,20 +2,25 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
+#include <QWebEngineLoadingInfo>
 #include <QWidget>
 
+class QWebEngineProfile;
 class QWebEngineView;
 
 namespace zv {
 
 class BrowserModel;
+class NoticePanel;
 class WebPage;
 class WebProfile;
 class WebViewModel;
 
 // Shows one tab: an engine view for the tab's address, whose events update the
 // tab's model, the browser model and the history. A tab without an address shows
-// a white area and no engine view.
+// a white area and no engine view. A page that never loaded shows why, with a
+// way to try again.
 class WebViewTab : public QWidget {
     Q_OBJECT
 public:
@@ -27,26 +32,34 @@ public:
 
     QWebEngineView* view() const { return m_view; }
     WebPage* page() const { return m_page; }
+    // The panel shown in place of a page that could not be reached, if any.
+    NoticePanel* unreachablePanel() const { return m_unreachable; }
 
 signals:
     // The offset handed to BrowserModel::onScroll, at most once per interval.
     void scrollReported(int y);
 
 private:
-    void wirePage();
+    void attachPage(QWebEngineProfile* profile);
+    void moveToProfile(QWebEngineProfile* fresh);
+    void onLoadBegan(const QUrl& url);
     void onLoadEnded(const QUrl& url, bool answered);
+    void onLoadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code);
     void onScroll(int y);
     void onRendererCrashed();
-    void showCrashMessage();
+    NoticePanel* notice(NoticePanel*& panel, const QString& name, const QString& buttonText);
 
     QPointer<WebViewModel> m_tab;
     BrowserModel& m_browser;
     QWebEngineView* m_view = nullptr;
     WebPage* m_page = nullptr;
-    QWidget* m_crashMessage = nullptr;
+    NoticePanel* m_crashMessage = nullptr;
+    NoticePanel* m_unreachable = nullptr;
     QTimer m_scrollTimer;
+    QUrl m_requested; // the address of the load under way
     int m_lastScrollY = 0;
     bool m_recoveredOnce = false;
+    bool m_hasShownPage = false;
 };
 
 } // namespace zv

@@ -6,6 +6,7 @@
 #include "services/history_service.h"
 #include "utils/user_agent.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
@@ -50,7 +51,7 @@ int runChild(int argc, char* argv[])
             if (dialog->isVisible())
                 dialog->findChild<QPushButton*>(QStringLiteral("exitYesButton"))->click();
         } else {
-            window.findChild<QPushButton*>(QStringLiteral("exitButton"))->click();
+            window.findChild<QAbstractButton*>(QStringLiteral("exitButton"))->click();
         }
     });
     poll->start(50);

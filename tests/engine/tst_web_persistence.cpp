@@ -25,7 +25,7 @@ int runChild(int argc, char* argv[])
     buildUserAgent();
     int status = 1;
     {
-        WebProfile profile;
+        WebProfile profile(cachedUserAgent());
         BrowserModel browser;
         WebViewModel* model = browser.addTab(qEnvironmentVariable(childUrlVariable));
         WebViewTab tab(*model, browser, profile);

@@ -3,8 +3,8 @@
 #include "log_capture.h"
 #include "tab_harness.h"
 
+#include <QAbstractButton>
 #include <QDirIterator>
-#include <QPushButton>
 #include <QWheelEvent>
 
 #include <csignal>
@@ -293,9 +293,10 @@ private slots:
         QTRY_COMPARE(h.model->title(), QStringLiteral("Buyurtmalar"));
 
         ::kill(pid_t(h.page()->renderProcessPid()), SIGKILL);
-        QPushButton* reload = nullptr;
-        QTRY_VERIFY((reload = h.tab->findChild<QPushButton*>(QStringLiteral("crashReloadButton")))
-                    && reload->isVisible());
+        QAbstractButton* reload = nullptr;
+        QTRY_VERIFY(
+            (reload = h.tab->findChild<QAbstractButton*>(QStringLiteral("crashReloadButton")))
+            && reload->isVisible());
         QTest::qWait(500);
         QCOMPARE(pageLoads(), 2);
         reload->click();

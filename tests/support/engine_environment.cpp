@@ -41,7 +41,7 @@ void EngineEnvironment::start()
             .arg(m_untrusted->port())
             .arg(m_platform->port()));
     buildUserAgent();
-    m_profile = std::make_unique<WebProfile>();
+    m_profile = std::make_unique<WebProfile>(cachedUserAgent());
 }
 
 EngineEnvironment& EngineEnvironment::current()

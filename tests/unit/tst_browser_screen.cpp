@@ -1,3 +1,4 @@
+#include "screen_fixture.h"
 #include "test_environment.h"
 
 #include "models/browser_model.h"
@@ -10,56 +11,20 @@
 
 using namespace zv;
 
-namespace {
-
-// Counts the views the screen makes, so a test can tell a kept view from a new one.
-struct ViewLog {
-    QStringList made;
-
-    TabStack::ViewFactory factory()
-    {
-        return [this](WebViewModel& tab, QWidget* parent) {
-            made << tab.url()->toString();
-            return new QWidget(parent);
-        };
-    }
-};
-
-QString url(int i)
-{
-    return QStringLiteral("https://zarvona.test/%1").arg(i);
-}
-
-} // namespace
-
 class TestBrowserScreen : public QObject {
     Q_OBJECT
 
 private:
-    struct Fixture {
-        BrowserModel model;
-        ThemeModel theme;
-        ViewLog views;
-        BrowserScreen screen{model, theme};
-        int exits = 0;
-
-        Fixture()
-        {
-            screen.setTabViewFactory(views.factory());
-            screen.setExitAction([this] { ++exits; });
-            screen.resize(1000, 700);
-            screen.show();
-        }
-
-        QWidget* header() const { return screen.findChild<QWidget*>(QStringLiteral("header")); }
+    struct Fixture : test::ScreenFixture {
+        QWidget* header() const { return find(QStringLiteral("header")); }
         QWidget* content() const
         {
-            auto* stack = screen.findChild<QWidget*>(QStringLiteral("tabStack"));
-            return stack ? stack : screen.findChild<QWidget*>(QStringLiteral("homePage"));
+            auto* stack = find(QStringLiteral("tabStack"));
+            return stack ? stack : find(QStringLiteral("homePage"));
         }
         QWidget* tabView(const WebViewModel* tab) const
         {
-            return screen.findChild<QWidget*>(QStringLiteral("webview_") + tab->id());
+            return find(QStringLiteral("webview_") + tab->id());
         }
     };
 
@@ -67,7 +32,7 @@ private slots:
     void firstFrameShowsTheHomePageUnderAFullHeader()
     {
         Fixture f;
-        QVERIFY(f.screen.isShowingHomePage());
+        QVERIFY(f.screen->isShowingHomePage());
         QCOMPARE(f.header()->geometry(), QRect(0, 0, 1000, 42));
         QCOMPARE(f.content()->y(), 42);
         QCOMPARE(f.content()->objectName(), QStringLiteral("homePage"));
@@ -76,8 +41,8 @@ private slots:
     void openingAServiceShowsItsTab()
     {
         Fixture f;
-        f.screen._openService(url(1), QStringLiteral("Savdo"));
-        QVERIFY(!f.screen.isShowingHomePage());
+        f.screen->_openService(f.url(1), QStringLiteral("Savdo"));
+        QVERIFY(!f.screen->isShowingHomePage());
         QCOMPARE(f.model.tabs().size(), 1);
         WebViewModel* tab = f.model.currentTab();
         QCOMPARE(tab->serviceName(), QStringLiteral("Savdo"));
@@ -90,7 +55,7 @@ private slots:
     void homePageButtonsOpenServicesAndAskBeforeExit()
     {
         Fixture f;
-        auto* savdo = f.screen.findChild<QPushButton*>(QStringLiteral("service_savdo"));
+        auto* savdo = f.find<QAbstractButton>(QStringLiteral("card_savdo"));
         QVERIFY(savdo);
         savdo->click();
         QCOMPARE(f.model.currentTab()->serviceName(), QStringLiteral("Savdo"));
@@ -99,7 +64,7 @@ private slots:
     void fullscreenSlidesTheHeaderAway()
     {
         Fixture f;
-        f.screen._openService(url(1), QStringLiteral("Savdo"));
+        f.screen->_openService(f.url(1), QStringLiteral("Savdo"));
         QTRY_COMPARE(f.content()->y(), 45);
 
         f.model.enterFullscreen();
@@ -116,9 +81,9 @@ private slots:
     void emptyTabListAlwaysShowsTheHomePage()
     {
         Fixture f;
-        f.screen._openService(url(1), QStringLiteral("Savdo"));
+        f.screen->_openService(f.url(1), QStringLiteral("Savdo"));
         f.model.closeAllTabs();
-        QVERIFY(f.screen.isShowingHomePage());
+        QVERIFY(f.screen->isShowingHomePage());
         // The flag still says tabs; only the content changed.
         QCOMPARE(f.header()->height(), 45);
     }
@@ -127,7 +92,7 @@ private slots:
     {
         Fixture f;
         for (int i = 0; i < 3; ++i)
-            f.screen._openService(url(i), QStringLiteral("S"));
+            f.screen->_openService(f.url(i), QStringLiteral("S"));
         f.model.switchTab(1);
         QWidget* second = f.tabView(f.model.tabs().at(1));
         QVERIFY(second->isVisible());
@@ -137,52 +102,52 @@ private slots:
         f.model.switchTab(2);
         f.model.switchTab(1);
         QCOMPARE(f.tabView(f.model.tabs().at(1)), second);
-        QCOMPARE(f.views.made.size(), 3);
+        QCOMPARE(f.made.size(), 3);
     }
 
     void closingAnEarlierTabKeepsLaterViewsWithTheirTabs()
     {
         Fixture f;
         for (int i = 0; i < 3; ++i)
-            f.screen._openService(url(i), QStringLiteral("S"));
+            f.screen->_openService(f.url(i), QStringLiteral("S"));
         QWidget* third = f.tabView(f.model.tabs().at(2));
         QPointer<QWidget> first = f.tabView(f.model.tabs().at(0));
         f.model.closeTab(0);
         QVERIFY(first.isNull());
         QCOMPARE(f.tabView(f.model.tabs().at(1)), third);
         QVERIFY(third->isVisible());
-        QCOMPARE(f.views.made.size(), 3);
+        QCOMPARE(f.made.size(), 3);
     }
 
     void goingHomeDiscardsViewsAndReturningMakesThemAgain()
     {
         Fixture f;
-        f.screen._openService(url(0), QStringLiteral("A"));
-        f.screen._openService(url(1), QStringLiteral("B"));
+        f.screen->_openService(f.url(0), QStringLiteral("A"));
+        f.screen->_openService(f.url(1), QStringLiteral("B"));
         QPointer<QWidget> view = f.tabView(f.model.tabs().at(0));
-        f.screen._goHome();
-        QVERIFY(f.screen.isShowingHomePage());
+        f.screen->_goHome();
+        QVERIFY(f.screen->isShowingHomePage());
         QVERIFY(view.isNull());
         QCOMPARE(f.model.tabs().size(), 2);
         QCOMPARE(f.header()->height(), 42);
 
-        f.views.made.clear();
-        f.screen._openService(url(2), QStringLiteral("C"));
-        QCOMPARE(f.views.made, (QStringList{url(0), url(1), url(2)}));
+        f.made.clear();
+        f.screen->_openService(f.url(2), QStringLiteral("C"));
+        QCOMPARE(f.made, (QStringList{f.url(0), f.url(1), f.url(2)}));
     }
 
     void atTheTabLimitTheCurrentTabTakesTheName()
     {
         Fixture f;
         for (int i = 0; i < BrowserModel::maxTabs; ++i)
-            f.screen._openService(url(i), QStringLiteral("S"));
+            f.screen->_openService(f.url(i), QStringLiteral("S"));
         f.model.switchTab(4);
-        f.screen._goHome();
-        f.screen._openService(url(99), QStringLiteral("Chizmakor"));
+        f.screen->_goHome();
+        f.screen->_openService(f.url(99), QStringLiteral("Chizmakor"));
         QCOMPARE(f.model.tabs().size(), BrowserModel::maxTabs);
         QCOMPARE(f.model.currentIndex(), 4);
         QCOMPARE(f.model.currentTab()->title(), QStringLiteral("Chizmakor"));
-        QCOMPARE(f.model.currentTab()->url(), QUrl(url(4)));
+        QCOMPARE(f.model.currentTab()->url(), QUrl(f.url(4)));
         QVERIFY(f.tabView(f.model.currentTab())->isVisible());
     }
 
@@ -212,11 +177,11 @@ private slots:
         QFETCH(int, exits);
         Fixture f;
         QString given = QStringLiteral("not answered");
-        f.screen._showExitDialog([&](std::optional<bool> choice) {
+        f.screen->_showExitDialog([&](std::optional<bool> choice) {
             given = choice ? (*choice ? QStringLiteral("true") : QStringLiteral("false"))
                            : QStringLiteral("none");
         });
-        auto* dialog = f.screen.findChild<QDialog*>(QStringLiteral("exitDialog"));
+        auto* dialog = f.screen->findChild<QDialog*>(QStringLiteral("exitDialog"));
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Chiqish"));
@@ -232,9 +197,9 @@ private slots:
         QCOMPARE(f.exits, 0); // asking alone never exits
 
         // The home page's exit button asks first and exits only on "Ha, chiqish".
-        f.screen.findChild<QPushButton*>(QStringLiteral("exitButton"))->click();
+        f.find<QAbstractButton>(QStringLiteral("exitButton"))->click();
         QDialog* asked = nullptr;
-        QTRY_VERIFY((asked = f.screen.findChild<QDialog*>(QStringLiteral("exitDialog")))
+        QTRY_VERIFY((asked = f.screen->findChild<QDialog*>(QStringLiteral("exitDialog")))
                     && asked->isVisible());
         if (button.isEmpty())
             QTest::keyClick(asked, Qt::Key_Escape);

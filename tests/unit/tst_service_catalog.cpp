@@ -1,6 +1,6 @@
 #include "test_environment.h"
 
-#include "app/deployment.h"
+#include "config/deployment.h"
 #include "models/service_catalog.h"
 
 #include <QSet>

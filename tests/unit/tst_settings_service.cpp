@@ -1,7 +1,7 @@
 #include "manual_clock.h"
 #include "test_environment.h"
 
-#include "app/deployment.h"
+#include "config/deployment.h"
 #include "platform/preference_store.h"
 #include "services/settings_service.h"
 #include "utils/stored_time.h"

@@ -1,6 +1,6 @@
 #include "test_environment.h"
 
-#include "app/deployment.h"
+#include "config/deployment.h"
 #include "utils/user_agent.h"
 
 using namespace zv;

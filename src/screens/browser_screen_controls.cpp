@@ -1,0 +1,195 @@
+// The browser screen's controls: back and forward, reload and the held hard
+// reload, home, the services menu and the keyboard shortcuts.
+#include "screens/browser_screen.h"
+
+#include "models/browser_model.h"
+#include "platform/browsing_data.h"
+#include "screens/header_bar.h"
+#include "screens/services_menu.h"
+#include "views/message_bar.h"
+
+#include <QShortcut>
+
+namespace zv {
+
+PageController* BrowserScreen::liveController() const
+{
+    // While the home page shows, the tab views are gone and so are their pages.
+    if (_showHomePage)
+        return nullptr;
+    WebViewModel* tab = m_model.currentTab();
+    return tab ? tab->controller.data() : nullptr;
+}
+
+void BrowserScreen::_goBack()
+{
+    PageController* controller = liveController();
+    if (!controller)
+        return;
+    controller->canGoBack([controller = QPointer<PageController>(controller)](bool can) {
+        if (can && controller)
+            controller->back();
+    });
+}
+
+void BrowserScreen::_goForward()
+{
+    PageController* controller = liveController();
+    if (!controller)
+        return;
+    controller->canGoForward([controller = QPointer<PageController>(controller)](bool can) {
+        if (can && controller)
+            controller->forward();
+    });
+}
+
+void BrowserScreen::_goHome()
+{
+    m_model.showHeader();
+    _showHomePage = true;
+    rebuild();
+}
+
+void BrowserScreen::_reload()
+{
+    if (PageController* controller = liveController())
+        controller->reload();
+}
+
+void BrowserScreen::_onReloadTapDown()
+{
+    if (_showHomePage)
+        return;
+    _hardReloadFired = false;
+    _reloadHoldTimer = m_timers->start(holdThreshold, [this] {
+        _hardReloadFired = true;
+        _hardReload();
+    });
+}
+
+void BrowserScreen::_onReloadTapUp()
+{
+    _reloadHoldTimer.reset();
+    if (!_hardReloadFired && !_showHomePage)
+        _reload();
+    _hardReloadFired = false;
+}
+
+void BrowserScreen::_onReloadTapCancel()
+{
+    _reloadHoldTimer.reset();
+    _hardReloadFired = false;
+}
+
+void BrowserScreen::_hardReload()
+{
+    QPointer<PageController> controller = liveController();
+    if (!controller)
+        return;
+    // Once started it runs to its end, on the page it found first, whatever the
+    // user does meanwhile; only the message needs the screen.
+    QPointer<BrowserScreen> screen(this);
+    BrowsingData* browsingData = m_browsingData;
+    auto finish = [screen, controller] {
+        if (controller)
+            controller->reload();
+        if (screen)
+            screen->m_messages.showMessage(hardReloadMessage, MessageBar::defaultBackground,
+                                           std::chrono::seconds(2));
+    };
+    auto deleteCookies = [browsingData, finish] {
+        if (!browsingData)
+            return finish();
+        browsingData->deleteAllCookies([finish](bool, const QString&) { finish(); });
+    };
+    if (!browsingData) {
+        if (controller)
+            return controller->clearCache([deleteCookies](bool) { deleteCookies(); });
+        return deleteCookies();
+    }
+    browsingData->clearAllCaches([controller, deleteCookies](bool ok, const QString&) {
+        if (ok || !controller)
+            return deleteCookies();
+        controller->clearCache([deleteCookies](bool) { deleteCookies(); });
+    });
+}
+
+void BrowserScreen::_showServicesMenu()
+{
+    _showServicesPopupMenu();
+}
+
+void BrowserScreen::_showServicesPopupMenu()
+{
+    auto* button = findChild<QWidget*>(_menuButtonKey);
+    if (!button || !button->isVisible())
+        return;
+    auto* menu = new ServicesMenu(servicesMenuEntries(_isTestMode, _isAdminUnlocked), this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Handled once the menu has closed, so a dialog it leads to opens on its own.
+    connect(menu, &ServicesMenu::chosen, this, &BrowserScreen::onServicesMenuChoice,
+            Qt::QueuedConnection);
+    const QWidget* window = this->window();
+    menu->popUpAt(button->mapToGlobal(QPoint(button->width(), button->height())),
+                  QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+}
+
+void BrowserScreen::onServicesMenuChoice(const QString& value)
+{
+    if (value == QLatin1String("home"))
+        _goHome();
+    else if (value == QLatin1String("reload"))
+        _reload();
+    else if (value == QLatin1String("settings"))
+        _openSettings();
+    else if (value == QLatin1String("exit"))
+        confirmExit();
+    else
+        _openService(value, serviceNameForAddress(value, _isTestMode));
+}
+
+void BrowserScreen::_openSettings()
+{
+    emit settingsRequested();
+}
+
+void BrowserScreen::closeCurrentTab()
+{
+    if (_showHomePage || !m_model.currentTab())
+        return;
+    onTabCloseClicked(m_model.currentIndex());
+}
+
+void BrowserScreen::showAdjacentTab(int step)
+{
+    const int count = int(m_model.tabs().size());
+    if (count == 0)
+        return;
+    const int from = std::max(m_model.currentIndex(), 0);
+    onTabClicked(((from + step) % count + count) % count);
+}
+
+void BrowserScreen::installShortcuts()
+{
+    const auto add = [this](const QList<QKeySequence>& keys, auto action) {
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, action);
+        }
+    };
+    add({QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F5)}, &BrowserScreen::_reload);
+    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}, &BrowserScreen::_hardReload);
+    add({QKeySequence(Qt::ALT | Qt::Key_Left)}, &BrowserScreen::_goBack);
+    add({QKeySequence(Qt::ALT | Qt::Key_Right)}, &BrowserScreen::_goForward);
+    add({QKeySequence(Qt::ALT | Qt::Key_Home)}, &BrowserScreen::_goHome);
+    add({QKeySequence(Qt::ALT | Qt::Key_F)}, &BrowserScreen::_showServicesMenu);
+    add({QKeySequence(Qt::CTRL | Qt::Key_W)}, &BrowserScreen::closeCurrentTab);
+    add({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+        [this] { showAdjacentTab(1); });
+    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+        [this] { showAdjacentTab(-1); });
+}
+
+} // namespace zv

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QMenu>
+#include <QString>
+
+namespace zv {
+
+// One line of the services menu: an entry with its value, or a divider.
+struct MenuEntry {
+    QString value;
+    QString label;
+    bool danger = false; // drawn in red
+    bool isDivider = false;
+
+    friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
+};
+
+// The menu's lines for the screen's copy of the flags: home, the current
+// services (and the administrator panel while test mode is on and it is
+// unlocked), reload and settings, and exit.
+QList<MenuEntry> servicesMenuEntries(bool isTestMode, bool isAdminUnlocked);
+
+// The name a tab opened from the menu gets: the entry of the current list, or of
+// the administrator panel, with that address; else the first entry's name.
+QString serviceNameForAddress(const QString& address, bool isTestMode);
+
+// The pop-up of the services menu: 48-pixel entries, dividers between groups,
+// rounded corners. It yields the chosen entry's value, or nothing when dismissed.
+class ServicesMenu : public QMenu {
+    Q_OBJECT
+public:
+    static constexpr int entryHeight = 48;
+    static inline const QColor dangerColor = QColor::fromRgba(0xFFE53E3E);
+
+    ServicesMenu(const QList<MenuEntry>& entries, QWidget* parent);
+
+    // Shows it with its top-right corner at `anchor` (global), kept inside `bounds`.
+    void popUpAt(const QPoint& anchor, const QRect& bounds);
+    // Where popUpAt puts the menu's top-left corner.
+    static QPoint placement(const QPoint& anchor, const QSize& size, const QRect& bounds);
+
+signals:
+    void chosen(const QString& value);
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+} // namespace zv

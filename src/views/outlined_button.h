@@ -1,0 +1,31 @@
+#pragma once
+
+#include "views/icons.h"
+
+#include <QAbstractButton>
+#include <optional>
+
+namespace zv {
+
+// A quiet outlined button with an optional leading icon: grey text on a hairline
+// border with rounded corners.
+class OutlinedButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit OutlinedButton(const QString& text, std::optional<Icon> icon = std::nullopt,
+                            QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QFont labelFont() const;
+
+    std::optional<Icon> m_icon;
+};
+
+} // namespace zv

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "models/page_controller.h"
+#include "models/web_view_model.h"
+#include "platform/browsing_data.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+namespace zv::test {
+
+// A tab's page without an engine: it logs what it is asked ("reload <url>") and
+// answers the back and forward questions as told.
+class FakePage final : public PageController {
+public:
+    FakePage(QString url, QStringList& log, QObject* parent)
+        : PageController(parent)
+        , m_url(std::move(url))
+        , m_log(log)
+    {
+    }
+
+    bool canBack = false;
+    bool canForward = false;
+
+    void canGoBack(std::function<void(bool)> answer) override { answer(canBack); }
+    void canGoForward(std::function<void(bool)> answer) override { answer(canForward); }
+    void back() override { m_log << QStringLiteral("back ") + m_url; }
+    void forward() override { m_log << QStringLiteral("forward ") + m_url; }
+    void reload() override { m_log << QStringLiteral("reload ") + m_url; }
+    void load(const QUrl& url) override { m_log << QStringLiteral("load ") + url.toString(); }
+    void clearCache(std::function<void(bool)> done) override
+    {
+        m_log << QStringLiteral("clearCache ") + m_url;
+        done(true);
+    }
+
+private:
+    QString m_url;
+    QStringList& m_log;
+};
+
+// The engine's stored data without an engine. Each request is logged and then
+// answered at once, or held until the test releases it.
+class FakeBrowsingData final : public BrowsingData {
+public:
+    explicit FakeBrowsingData(QStringList& log)
+        : m_log(log)
+    {
+    }
+
+    bool clearFails = false;
+    bool cookiesFail = false;
+    bool holdAnswers = false;
+
+    void clearAllCaches(Done done) override
+    {
+        m_log << QStringLiteral("clearAllCaches");
+        answer(std::move(done), !clearFails, QStringLiteral("disk full"));
+    }
+    void deleteAllCookies(Done done) override
+    {
+        m_log << QStringLiteral("deleteAllCookies");
+        answer(std::move(done), !cookiesFail, QStringLiteral("store locked"));
+    }
+
+    // Answers the oldest held request.
+    bool releaseOne()
+    {
+        if (m_held.isEmpty())
+            return false;
+        m_held.takeFirst()();
+        return true;
+    }
+
+private:
+    void answer(Done done, bool ok, const QString& error)
+    {
+        auto reply = [done = std::move(done), ok, error] { done(ok, ok ? QString() : error); };
+        if (holdAnswers)
+            m_held.append(std::move(reply));
+        else
+            reply();
+    }
+
+    QStringList& m_log;
+    QList<std::function<void()>> m_held;
+};
+
+// Views for the screen's tab stack: a plain widget whose page is a FakePage, so
+// the page goes when the view is discarded, as a real one does.
+inline auto fakeTabViews(QStringList& log, QStringList* made = nullptr)
+{
+    return [&log, made](WebViewModel& tab, QWidget* parent) -> QWidget* {
+        auto* view = new QWidget(parent);
+        const QString url = tab.url() ? tab.url()->toString() : QString();
+        if (made)
+            *made << url;
+        tab.controller = new FakePage(url, log, view);
+        return view;
+    };
+}
+
+} // namespace zv::test

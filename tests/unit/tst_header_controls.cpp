@@ -1,0 +1,334 @@
+#include "screen_fixture.h"
+#include "test_environment.h"
+
+#include "screens/header_bar.h"
+#include "views/reload_control.h"
+
+#include <QApplication>
+
+using namespace zv;
+using namespace std::chrono_literals;
+
+class TestHeaderControls : public QObject {
+    Q_OBJECT
+
+private:
+    static test::FakePage* fakePage(test::ScreenFixture& f, int index)
+    {
+        return static_cast<test::FakePage*>(f.model.tabs().at(index)->controller.data());
+    }
+
+private slots:
+    // Events: "down", "up", "cancel", "home" (go to the home page first) and a
+    // number of milliseconds to let pass.
+    void reloadControl_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QStringList>("engine");
+        QTest::addColumn<bool>("message");
+        const QStringList plain{QStringLiteral("reload https://zarvona.test/0")};
+        const QStringList hard{QStringLiteral("clearAllCaches"), QStringLiteral("deleteAllCookies"),
+                               QStringLiteral("reload https://zarvona.test/0")};
+        QTest::newRow("click reloads on release") << "down up" << plain << false;
+        QTest::newRow("press alone does nothing yet") << "down 5000" << QStringList() << false;
+        QTest::newRow("9 s hold: plain reload") << "down 9000 up" << plain << false;
+        QTest::newRow("just under 10 s: plain reload") << "down 9999 up" << plain << false;
+        QTest::newRow("10 s hold: one hard reload") << "down 10000" << hard << true;
+        QTest::newRow("10 s hold then release: nothing more") << "down 10000 up" << hard << true;
+        QTest::newRow("held for a minute: still one") << "down 60000 up" << hard << true;
+        QTest::newRow("drag away: nothing") << "down 3000 cancel 20000" << QStringList() << false;
+        QTest::newRow("cancel after firing: nothing more")
+            << "down 10000 cancel 10000" << hard << true;
+        QTest::newRow("next press starts afresh")
+            << "down 10000 up down up" << (hard + plain) << true;
+        QTest::newRow("on the home page: nothing")
+            << "home down 10000 up" << QStringList() << false;
+    }
+
+    void reloadControl()
+    {
+        QFETCH(QString, events);
+        QFETCH(QStringList, engine);
+        QFETCH(bool, message);
+        test::ScreenFixture f;
+        f.openTabs(1);
+        for (const QString& event : events.split(u' ')) {
+            if (event == QLatin1String("down"))
+                f.screen->_onReloadTapDown();
+            else if (event == QLatin1String("up"))
+                f.screen->_onReloadTapUp();
+            else if (event == QLatin1String("cancel"))
+                f.screen->_onReloadTapCancel();
+            else if (event == QLatin1String("home"))
+                f.screen->_goHome();
+            else
+                f.timers.advance(std::chrono::milliseconds(event.toInt()));
+        }
+        QCOMPARE(f.log, engine);
+        QCOMPARE(f.messages.isVisible(), message);
+        if (message) {
+            QCOMPARE(f.messages.text(), QStringLiteral("Cache tozalandi va sahifa yangilandi"));
+            QCOMPARE(f.messages.duration(), 2s);
+        }
+    }
+
+    void reloadControlReportsPressReleaseAndDragAway()
+    {
+        test::ScreenFixture f;
+        f.openTabs(1);
+        auto* control = f.find<ReloadControl>(QStringLiteral("reloadButton"));
+        QSignalSpy downs(control, &ReloadControl::tapDown);
+        QSignalSpy ups(control, &ReloadControl::tapUp);
+        QSignalSpy cancels(control, &ReloadControl::tapCancel);
+        const QPoint centre = control->rect().center();
+
+        QTest::mouseClick(control, Qt::LeftButton, {}, centre);
+        QCOMPARE(f.log, QStringList{QStringLiteral("reload https://zarvona.test/0")});
+
+        QTest::mousePress(control, Qt::LeftButton, {}, centre);
+        QMouseEvent away(QEvent::MouseMove, QPointF(centre + QPoint(200, 0)),
+                         control->mapToGlobal(QPointF(centre + QPoint(200, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(control, &away);
+        QTest::mouseRelease(control, Qt::LeftButton, {}, centre + QPoint(200, 0));
+        QCOMPARE(downs.size(), 2);
+        QCOMPARE(ups.size(), 1);
+        QCOMPARE(cancels.size(), 1);
+        QCOMPARE(f.log.size(), 1); // the dragged press reloaded nothing
+        QCOMPARE(f.timers.live(), 0);
+
+        // The keyboard clicks it.
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Space);
+        QCOMPARE(f.log.size(), 2);
+    }
+
+    void reloadIsGreyAndInactiveOnTheHomePage()
+    {
+        test::ScreenFixture f;
+        auto* control = f.find<ReloadControl>(QStringLiteral("reloadButton"));
+        QVERIFY(!control->isEnabled());
+        QCOMPARE(control->color(), QColor::fromRgba(0xFF999999));
+        f.openTabs(1);
+        QVERIFY(control->isEnabled());
+        QCOMPARE(control->color(), QColor::fromRgba(0xFF333333));
+    }
+
+    void holdTimerEndsWithTheScreen()
+    {
+        test::ScreenFixture f;
+        f.openTabs(1);
+        f.screen->_onReloadTapDown();
+        QCOMPARE(f.timers.live(), 1);
+        delete f.screen;
+        QCOMPARE(f.timers.live(), 0);
+        f.timers.advance(20s);
+        QVERIFY(f.log.isEmpty());
+    }
+
+    void backAndForward_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("can");
+        QTest::addColumn<QStringList>("expected");
+        const QString page = QStringLiteral("https://zarvona.test/0");
+        QTest::newRow("live view that can")
+            << "live" << true
+            << QStringList{QStringLiteral("back ") + page, QStringLiteral("forward ") + page};
+        QTest::newRow("live view that cannot") << "live" << false << QStringList();
+        QTest::newRow("home page shown") << "home" << true << QStringList();
+        QTest::newRow("view discarded") << "discarded" << true << QStringList();
+        QTest::newRow("no tab") << "none" << true << QStringList();
+    }
+
+    void backAndForward()
+    {
+        QFETCH(QString, situation);
+        QFETCH(bool, can);
+        QFETCH(QStringList, expected);
+        test::ScreenFixture f;
+        if (situation != QLatin1String("none")) {
+            f.openTabs(1);
+            test::FakePage* page = fakePage(f, 0);
+            page->canBack = page->canForward = can;
+        }
+        if (situation == QLatin1String("home"))
+            f.screen->_goHome();
+        if (situation == QLatin1String("discarded"))
+            delete f.find(QStringLiteral("webview_") + f.model.tabs().at(0)->id());
+        f.find<QAbstractButton>(QStringLiteral("backButton"))->click();
+        f.find<QAbstractButton>(QStringLiteral("forwardButton"))->click();
+        QCOMPARE(f.log, expected);
+    }
+
+    void hardReloadSteps_data()
+    {
+        QTest::addColumn<bool>("clearFails");
+        QTest::addColumn<bool>("cookiesFail");
+        QTest::addColumn<QStringList>("expected");
+        const QString page = QStringLiteral("https://zarvona.test/0");
+        QTest::newRow("all well") << false << false
+                                  << QStringList{QStringLiteral("clearAllCaches"),
+                                                 QStringLiteral("deleteAllCookies"),
+                                                 QStringLiteral("reload ") + page};
+        QTest::newRow("engine caches fail: the view's cache instead")
+            << true << false
+            << QStringList{QStringLiteral("clearAllCaches"), QStringLiteral("clearCache ") + page,
+                           QStringLiteral("deleteAllCookies"), QStringLiteral("reload ") + page};
+        QTest::newRow("cookies fail: reload all the same")
+            << false << true
+            << QStringList{QStringLiteral("clearAllCaches"), QStringLiteral("deleteAllCookies"),
+                           QStringLiteral("reload ") + page};
+    }
+
+    void hardReloadSteps()
+    {
+        QFETCH(bool, clearFails);
+        QFETCH(bool, cookiesFail);
+        QFETCH(QStringList, expected);
+        test::ScreenFixture f;
+        f.data.clearFails = clearFails;
+        f.data.cookiesFail = cookiesFail;
+        f.openTabs(1);
+        f.screen->_hardReload();
+        QCOMPARE(f.log, expected);
+        QVERIFY(f.messages.isVisible());
+        QCOMPARE(f.messages.text(), BrowserScreen::hardReloadMessage);
+    }
+
+    void hardReloadWithoutATabDoesNothing()
+    {
+        test::ScreenFixture f;
+        f.screen->_hardReload();
+        f.openTabs(1);
+        f.screen->_goHome();
+        f.screen->_hardReload();
+        QVERIFY(f.log.isEmpty());
+        QVERIFY(!f.messages.isVisible());
+    }
+
+    void hardReloadRunsToItsEndOnThePageItFound()
+    {
+        test::ScreenFixture f;
+        f.data.holdAnswers = true;
+        f.openTabs(2);
+        f.model.switchTab(0);
+        f.screen->_hardReload();
+        f.model.switchTab(1); // the user moves on meanwhile
+        QVERIFY(f.data.releaseOne());
+        QVERIFY(f.data.releaseOne());
+        QCOMPARE(f.log,
+                 (QStringList{QStringLiteral("clearAllCaches"), QStringLiteral("deleteAllCookies"),
+                              QStringLiteral("reload https://zarvona.test/0")}));
+        QVERIFY(f.messages.isVisible());
+    }
+
+    void hardReloadShowsNoMessageOnceTheScreenIsGone()
+    {
+        test::ScreenFixture f;
+        f.data.holdAnswers = true;
+        f.openTabs(1);
+        f.screen->_hardReload();
+        // The screen goes, and the tab views with it.
+        delete f.screen;
+        QVERIFY(f.data.releaseOne());
+        QVERIFY(f.data.releaseOne());
+        QCOMPARE(f.log, (QStringList{QStringLiteral("clearAllCaches"),
+                                     QStringLiteral("deleteAllCookies")}));
+        QVERIFY(!f.messages.isVisible());
+    }
+
+    void messageBarShowsTheNewestMessage()
+    {
+        test::ScreenFixture f;
+        f.messages.showMessage(QStringLiteral("birinchi"));
+        QCOMPARE(f.messages.duration(), 4s);
+        f.messages.showMessage(QStringLiteral("ikkinchi"), QColor::fromRgba(0xFF4CAF50), 3s);
+        QCOMPARE(f.messages.text(), QStringLiteral("ikkinchi"));
+        QCOMPARE(f.messages.background(), QColor::fromRgba(0xFF4CAF50));
+        QVERIFY(f.messages.isVisible());
+        QVERIFY(f.messages.geometry().bottom() < f.window.height());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.messages.isVisible(), 5000);
+    }
+
+    // Keys and what they must have done, on three tabs with the second current.
+    void shortcuts_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Ctrl+R") << QKeySequence(Qt::CTRL | Qt::Key_R) << "reload 1";
+        QTest::newRow("F5") << QKeySequence(Qt::Key_F5) << "reload 1";
+        QTest::newRow("Ctrl+Shift+R")
+            << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R) << "hard reload 1";
+        QTest::newRow("Alt+Left") << QKeySequence(Qt::ALT | Qt::Key_Left) << "back 1";
+        QTest::newRow("Alt+Right") << QKeySequence(Qt::ALT | Qt::Key_Right) << "forward 1";
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W) << "closed 1";
+        QTest::newRow("Ctrl+Tab") << QKeySequence(Qt::CTRL | Qt::Key_Tab) << "current 2";
+        QTest::newRow("Ctrl+PgDown") << QKeySequence(Qt::CTRL | Qt::Key_PageDown) << "current 2";
+        QTest::newRow("Ctrl+Shift+Tab")
+            << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab) << "current 0";
+        QTest::newRow("Ctrl+PgUp") << QKeySequence(Qt::CTRL | Qt::Key_PageUp) << "current 0";
+        QTest::newRow("Alt+Home") << QKeySequence(Qt::ALT | Qt::Key_Home) << "home";
+        QTest::newRow("Alt+F") << QKeySequence(Qt::ALT | Qt::Key_F) << "menu";
+    }
+
+    void shortcuts()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, expected);
+        test::ScreenFixture f;
+        f.openTabs(3);
+        f.model.switchTab(1);
+        for (int i = 0; i < 3; ++i)
+            fakePage(f, i)->canBack = fakePage(f, i)->canForward = true;
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        const QString page = f.url(1);
+        const WebViewModel* second = f.model.tabs().at(1);
+
+        QTest::keySequence(&f.window, keys);
+        QApplication::processEvents();
+
+        QString seen;
+        if (f.log == QStringList{QStringLiteral("reload ") + page})
+            seen = QStringLiteral("reload 1");
+        else if (f.log.size() == 3 && f.log.constLast() == QStringLiteral("reload ") + page)
+            seen = QStringLiteral("hard reload 1");
+        else if (f.log == QStringList{QStringLiteral("back ") + page})
+            seen = QStringLiteral("back 1");
+        else if (f.log == QStringList{QStringLiteral("forward ") + page})
+            seen = QStringLiteral("forward 1");
+        else if (f.model.tabs().size() == 2 && !f.model.tabs().contains(second))
+            seen = QStringLiteral("closed 1");
+        else if (f.screen->isShowingHomePage())
+            seen = QStringLiteral("home");
+        else if (f.find(QStringLiteral("servicesMenu")))
+            seen = QStringLiteral("menu");
+        else
+            seen = QStringLiteral("current %1").arg(f.model.currentIndex());
+        QCOMPARE(seen, expected);
+    }
+
+    void focusReachesEveryHeaderControl()
+    {
+        test::ScreenFixture f;
+        f.openTabs(2);
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QStringList reached;
+        f.find(QStringLiteral("backButton"))->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 9; ++i) {
+            reached << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        for (const QString& name : {QStringLiteral("backButton"), QStringLiteral("forwardButton"),
+                                    QStringLiteral("reloadButton"), QStringLiteral("homeButton"),
+                                    QStringLiteral("tab_") + f.model.tabs().at(0)->id(),
+                                    QStringLiteral("tab_") + f.model.tabs().at(1)->id(),
+                                    QStringLiteral("newTabButton"), QStringLiteral("menuButton")})
+            QVERIFY2(reached.contains(name), qPrintable(name + u' ' + reached.join(u',')));
+    }
+};
+
+ZV_TEST_MAIN(TestHeaderControls, QApplication)
+#include "tst_header_controls.moc"

@@ -1,0 +1,206 @@
+#include "screen_fixture.h"
+#include "test_environment.h"
+
+#include "models/service_catalog.h"
+#include "screens/services_menu.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+
+using namespace zv;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The menu as text: labels in order, "—" for a divider, "!" after a red entry.
+QStringList describe(const QList<MenuEntry>& entries)
+{
+    QStringList lines;
+    for (const MenuEntry& entry : entries)
+        lines << (entry.isDivider ? QStringLiteral("—")
+                                  : entry.label + (entry.danger ? QStringLiteral("!") : QString()));
+    return lines;
+}
+
+} // namespace
+
+class TestServicesMenu : public QObject {
+    Q_OBJECT
+
+private:
+    static ServicesMenu* openMenu(test::ScreenFixture& f)
+    {
+        f.find<QAbstractButton>(QStringLiteral("menuButton"))->click();
+        return f.find<ServicesMenu>(QStringLiteral("servicesMenu"));
+    }
+
+    static void choose(ServicesMenu* menu, const QString& label)
+    {
+        const auto actions = menu->actions();
+        for (QAction* action : actions) {
+            if (action->text() == label) {
+                action->trigger();
+                menu->close();
+                QApplication::processEvents();
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no entry ") + label));
+    }
+
+private slots:
+    void entries_data()
+    {
+        QTest::addColumn<bool>("testMode");
+        QTest::addColumn<bool>("adminUnlocked");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("production")
+            << false << false
+            << QStringList{u"Bosh sahifa"_s, u"—"_s,       u"Savdo"_s,     u"Chizmakor"_s,
+                           u"Hamkor Baza"_s, u"—"_s,       u"Yangilash"_s, u"Sozlamalar"_s,
+                           u"—"_s,           u"Chiqish!"_s};
+        QTest::newRow("production, unlocked: no Admin")
+            << false << true
+            << QStringList{u"Bosh sahifa"_s, u"—"_s,       u"Savdo"_s,     u"Chizmakor"_s,
+                           u"Hamkor Baza"_s, u"—"_s,       u"Yangilash"_s, u"Sozlamalar"_s,
+                           u"—"_s,           u"Chiqish!"_s};
+        QTest::newRow("test, locked")
+            << true << false
+            << QStringList{u"Bosh sahifa"_s, u"—"_s,           u"Savdo"_s,   u"Fazo Sahna"_s,
+                           u"Chizmakor"_s,   u"Hamkor Baza"_s, u"—"_s,       u"Yangilash"_s,
+                           u"Sozlamalar"_s,  u"—"_s,           u"Chiqish!"_s};
+        QTest::newRow("test, unlocked")
+            << true << true
+            << QStringList{u"Bosh sahifa"_s, u"—"_s,           u"Savdo"_s,  u"Fazo Sahna"_s,
+                           u"Chizmakor"_s,   u"Hamkor Baza"_s, u"Admin!"_s, u"—"_s,
+                           u"Yangilash"_s,   u"Sozlamalar"_s,  u"—"_s,      u"Chiqish!"_s};
+    }
+
+    void entries()
+    {
+        QFETCH(bool, testMode);
+        QFETCH(bool, adminUnlocked);
+        QFETCH(QStringList, lines);
+        QCOMPARE(describe(servicesMenuEntries(testMode, adminUnlocked)), lines);
+
+        // The menu on screen shows the same, 48 pixels an entry, red where marked.
+        test::ScreenFixture f;
+        f.screen->setServiceFlags(testMode, adminUnlocked);
+        ServicesMenu* menu = openMenu(f);
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        QStringList shown;
+        for (QAction* action : menu->actions())
+            shown << (action->isSeparator() ? QStringLiteral("—") : action->text());
+        QCOMPARE(shown.size(), lines.size());
+        QAction* exit = menu->actions().constLast();
+        QCOMPARE(menu->actionGeometry(exit).height(), ServicesMenu::entryHeight);
+        menu->close();
+    }
+
+    void menuHangsFromTheButtonInsideTheWindow()
+    {
+        test::ScreenFixture f({780, 560}); // within the test screen
+        ServicesMenu* menu = openMenu(f);
+        QTRY_VERIFY(menu->isVisible());
+        QWidget* button = f.find(QStringLiteral("menuButton"));
+        const QPoint corner = button->mapToGlobal(QPoint(button->width(), button->height()));
+        QCOMPARE(menu->geometry().topRight() + QPoint(1, 0), corner);
+        menu->close();
+
+        const QRect window(0, 0, 800, 600);
+        QCOMPARE(ServicesMenu::placement({790, 40}, {200, 400}, window), QPoint(590, 40));
+        QCOMPARE(ServicesMenu::placement({100, 40}, {200, 400}, window), QPoint(0, 40));
+        QCOMPARE(ServicesMenu::placement({790, 500}, {200, 400}, window), QPoint(590, 200));
+    }
+
+    void lookup_data()
+    {
+        QTest::addColumn<bool>("testMode");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("production entry")
+            << false << productionServices().at(2).url << "Hamkor Baza";
+        QTest::newRow("test entry") << true << testServices().at(1).url << "Fazo Sahna";
+        QTest::newRow("administrator, whatever the mode") << false << adminService().url << "Admin";
+        QTest::newRow("unknown address: the first entry") << true << "https://zarvona.test/boshqa"
+                                                          << "Savdo";
+    }
+
+    void lookup()
+    {
+        QFETCH(bool, testMode);
+        QFETCH(QString, address);
+        QFETCH(QString, name);
+        QCOMPARE(serviceNameForAddress(address, testMode), name);
+    }
+
+    void choices_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Bosh sahifa") << "Bosh sahifa"
+                                     << "home";
+        QTest::newRow("a service") << "Fazo Sahna"
+                                   << "tab Fazo Sahna";
+        QTest::newRow("Admin") << "Admin"
+                               << "tab Admin";
+        QTest::newRow("Yangilash") << "Yangilash"
+                                   << "reload";
+        QTest::newRow("Sozlamalar") << "Sozlamalar"
+                                    << "settings";
+        QTest::newRow("Chiqish") << "Chiqish"
+                                 << "exit dialog";
+        QTest::newRow("dismissed") << ""
+                                   << "nothing";
+    }
+
+    void choices()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, expected);
+        test::ScreenFixture f;
+        f.screen->setServiceFlags(true, true);
+        f.openTabs(1);
+        QSignalSpy settings(f.screen, &BrowserScreen::settingsRequested);
+        ServicesMenu* menu = openMenu(f);
+        if (entry.isEmpty()) {
+            menu->close();
+            QApplication::processEvents();
+        } else {
+            choose(menu, entry);
+        }
+
+        QString seen = QStringLiteral("nothing");
+        auto* dialog = f.find<QDialog>(QStringLiteral("exitDialog"));
+        if (f.model.tabs().size() == 2)
+            seen = QStringLiteral("tab ") + f.model.currentTab()->title();
+        else if (f.screen->isShowingHomePage())
+            seen = QStringLiteral("home");
+        else if (!f.log.isEmpty())
+            seen = f.log.join(u',').startsWith(QLatin1String("reload")) ? QStringLiteral("reload")
+                                                                        : f.log.join(u',');
+        else if (!settings.isEmpty())
+            seen = QStringLiteral("settings");
+        else if (dialog)
+            seen = QStringLiteral("exit dialog");
+        QCOMPARE(seen, expected);
+        QCOMPARE(f.exits, 0); // leaving needs the dialog's "Ha, chiqish"
+        if (expected == QLatin1String("tab Admin"))
+            QCOMPARE(f.model.currentTab()->url(), QUrl(adminService().url));
+        if (expected == QLatin1String("tab Fazo Sahna"))
+            QCOMPARE(f.model.currentTab()->url(), QUrl(testServices().at(1).url));
+    }
+
+    void aMenuButtonOffScreenOpensNothing()
+    {
+        test::ScreenFixture f;
+        f.find(QStringLiteral("menuButton"))->hide();
+        f.screen->_showServicesPopupMenu();
+        QVERIFY(!f.find(QStringLiteral("servicesMenu")));
+    }
+};
+
+ZV_TEST_MAIN(TestServicesMenu, QApplication)
+#include "tst_services_menu.moc"
