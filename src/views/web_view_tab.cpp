@@ -118,6 +118,7 @@ void WebViewTab::moveToProfile(QWebEngineProfile* fresh)
 void WebViewTab::onLoadBegan(const QUrl& url)
 {
     m_requested = url;
+    m_loadUnderway = true;
     // The view gets its focus proxy only once it shows a page.
     if (QWidget* proxy = m_view->focusProxy(); proxy && !proxy->findChild<ZoomBlocker*>())
         proxy->installEventFilter(new ZoomBlocker(proxy));
@@ -129,6 +130,7 @@ void WebViewTab::onLoadBegan(const QUrl& url)
 
 void WebViewTab::onLoadEnded(const QUrl& url, bool answered)
 {
+    m_loadUnderway = false;
     if (answered) {
         m_hasShownPage = true;
         if (m_unreachable)

@@ -32,6 +32,11 @@ public:
 
     QWebEngineView* view() const { return m_view; }
     WebPage* page() const { return m_page; }
+    // Whether a load has started and not yet ended (the model's loading flag
+    // already drops when the progress reaches 100 %).
+    bool isLoadUnderway() const { return m_loadUnderway; }
+    // Whether the server has answered a load since the page was made.
+    bool hasShownPage() const { return m_hasShownPage; }
     // The panel shown in place of a page that could not be reached, if any.
     NoticePanel* unreachablePanel() const { return m_unreachable; }
 
@@ -60,6 +65,7 @@ private:
     int m_lastScrollY = 0;
     bool m_recoveredOnce = false;
     bool m_hasShownPage = false;
+    bool m_loadUnderway = false;
 };
 
 } // namespace zv

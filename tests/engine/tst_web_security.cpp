@@ -1,6 +1,7 @@
 #include "engine_environment.h"
 #include "history_rows.h"
 #include "log_capture.h"
+#include "settle.h"
 #include "tab_harness.h"
 
 #include "utils/user_agent.h"
@@ -17,13 +18,6 @@ const QString platform = QStringLiteral("https://zarvona.test");
 bool isPlatformHost(const QString& host)
 {
     return host == QLatin1String("zarvona.test") || host.endsWith(QLatin1String(".zarvona.test"));
-}
-
-int historyRowsFor(const QString& url)
-{
-    const QStringList rows = historyRows();
-    return int(std::count_if(rows.begin(), rows.end(),
-                             [&](const QString& row) { return row.startsWith(url + u'|'); }));
 }
 
 } // namespace
@@ -133,7 +127,7 @@ private slots:
                             .arg(address));
             h.click();
         }
-        QTest::qWait(1000);
+        settle();
 
         QCOMPARE(h.model->url(), QUrl(platform + QStringLiteral("/start")));
         for (const PlatformRequest& request : server().requests())
@@ -174,7 +168,7 @@ private slots:
     {
         LogCapture log;
         TabHarness h(QStringLiteral("https://foreign.example/landing"));
-        QTest::qWait(1500);
+        settle(std::chrono::milliseconds(1500));
         QVERIFY(server().requests().isEmpty());
         QVERIFY(log.lines().contains(
             QStringLiteral("Navigation blocked: https://foreign.example/landing")));

@@ -1,6 +1,7 @@
 #include "engine_environment.h"
 #include "history_rows.h"
 #include "log_capture.h"
+#include "settle.h"
 #include "tab_harness.h"
 
 #include <QAbstractButton>
@@ -158,7 +159,7 @@ private slots:
             QStringLiteral("let i = 0; const t = setInterval(() => { "
                            "window.scrollTo(0, ++i * 100); if (i == 5) clearInterval(t); }, 8);"));
         QTRY_COMPARE(reports.size(), 1);
-        QTest::qWait(3 * WebViewTab::scrollIntervalMs);
+        settle(std::chrono::milliseconds(3 * WebViewTab::scrollIntervalMs));
         QVERIFY2(scrolls.size() > 1, "the page did not scroll in steps");
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports.at(0).at(0).toInt(), 500);
@@ -174,7 +175,7 @@ private slots:
         QVERIFY(scrolls.wait(5000));
         delete h.tab;
         h.tab = nullptr;
-        QTest::qWait(3 * WebViewTab::scrollIntervalMs);
+        settle(std::chrono::milliseconds(3 * WebViewTab::scrollIntervalMs));
         QVERIFY(h.browser.isHeaderVisible());
     }
 
@@ -208,7 +209,7 @@ private slots:
         TabHarness h(platform + QStringLiteral("/new-window-foreign"));
         QVERIFY(h.waitForLoadEnd());
         h.click();
-        QTest::qWait(1500);
+        settle(std::chrono::milliseconds(1500));
         QCOMPARE(h.model->url(), QUrl(platform + QStringLiteral("/new-window-foreign")));
         QVERIFY(server().requestsTo(QStringLiteral("foreign.example")).isEmpty());
     }
@@ -217,7 +218,7 @@ private slots:
     {
         TabHarness h(platform + QStringLiteral("/new-window-script"));
         QVERIFY(h.waitForLoadEnd());
-        QTest::qWait(1000);
+        settle();
         QCOMPARE(server().countOf(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/opened")),
                  0);
         QCOMPARE(h.model->url(), QUrl(platform + QStringLiteral("/new-window-script")));
@@ -241,7 +242,7 @@ private slots:
         h.click();
         QTRY_COMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/file.zip")),
                      1);
-        QTest::qWait(1000);
+        settle();
         QDirIterator files(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString file = files.next();
@@ -261,7 +262,7 @@ private slots:
                            QPoint(0, 480), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
                            false);
         QApplication::sendEvent(target, &zoomIn);
-        QTest::qWait(500);
+        settle(std::chrono::milliseconds(500));
         QCOMPARE(h.page()->zoomFactor(), 1.0);
         QCOMPARE(h.runScript(QStringLiteral("window.devicePixelRatio")).toDouble(),
                  h.tab->devicePixelRatioF());
@@ -297,7 +298,7 @@ private slots:
         QTRY_VERIFY(
             (reload = h.tab->findChild<QAbstractButton*>(QStringLiteral("crashReloadButton")))
             && reload->isVisible());
-        QTest::qWait(500);
+        settle(std::chrono::milliseconds(500));
         QCOMPARE(pageLoads(), 2);
         reload->click();
         QTRY_COMPARE_WITH_TIMEOUT(pageLoads(), 3, 15000);

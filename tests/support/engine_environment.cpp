@@ -3,6 +3,8 @@
 #include "platform/web_profile.h"
 #include "utils/user_agent.h"
 
+#include <QTcpServer>
+
 namespace zv::test {
 
 namespace {
@@ -34,14 +36,32 @@ void EngineEnvironment::start()
     m_untrusted = std::make_unique<HttpsPlatform>(*m_untrustedCertificates);
     if (!m_platform->listen() || !m_untrusted->listen())
         qFatal("the test platform cannot listen");
+    // A port nobody listens on, for now.
+    QTcpServer reserve;
+    if (!reserve.listen(QHostAddress::LocalHost))
+        qFatal("no free port");
+    m_refusedPort = reserve.serverPort();
+    reserve.close();
     // The first matching rule wins.
-    appendEngineFlags(
-        QStringLiteral("--host-resolver-rules=\"MAP %1 127.0.0.1:%2,MAP * 127.0.0.1:%3\"")
-            .arg(untrustedHost)
-            .arg(m_untrusted->port())
-            .arg(m_platform->port()));
+    appendEngineFlags(QStringLiteral("--host-resolver-rules=\"MAP %1 127.0.0.1:%2,"
+                                     "MAP %3 127.0.0.1:%4,MAP * 127.0.0.1:%5\"")
+                          .arg(untrustedHost)
+                          .arg(m_untrusted->port())
+                          .arg(refusedHost)
+                          .arg(m_refusedPort)
+                          .arg(m_platform->port()));
     buildUserAgent();
     m_profile = std::make_unique<WebProfile>(cachedUserAgent());
+}
+
+HttpsPlatform& EngineEnvironment::startRefusedHost()
+{
+    if (!m_refused) {
+        m_refused = std::make_unique<HttpsPlatform>(*m_certificates);
+        if (!m_refused->listen(m_refusedPort))
+            qFatal("cannot take the refused host's port");
+    }
+    return *m_refused;
 }
 
 EngineEnvironment& EngineEnvironment::current()

@@ -34,10 +34,14 @@ public:
 
     // A platform host whose server shows a certificate from a CA nobody trusts.
     static inline const QString untrustedHost = QStringLiteral("untrusted.zarvona.test");
+    // A platform host whose port refuses connections until startRefusedHost().
+    static inline const QString refusedHost = QStringLiteral("refused.zarvona.test");
 
     QString home() const { return m_home.path(); }
     HttpsPlatform& platform() { return *m_platform; }
     HttpsPlatform& untrustedPlatform() { return *m_untrusted; }
+    // Starts a server (with the trusted certificate) for the refused host.
+    HttpsPlatform& startRefusedHost();
     WebProfile& profile() { return *m_profile; }
 
 private:
@@ -46,6 +50,8 @@ private:
     std::unique_ptr<TestCertificates> m_untrustedCertificates;
     std::unique_ptr<HttpsPlatform> m_platform;
     std::unique_ptr<HttpsPlatform> m_untrusted;
+    std::unique_ptr<HttpsPlatform> m_refused;
+    quint16 m_refusedPort = 0;
     std::unique_ptr<WebProfile> m_profile;
 };
 

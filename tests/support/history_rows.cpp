@@ -26,4 +26,11 @@ QStringList historyRows()
     return rows;
 }
 
+int historyRowsFor(const QString& url)
+{
+    const QStringList rows = historyRows();
+    return int(std::count_if(rows.begin(), rows.end(),
+                             [&](const QString& row) { return row.startsWith(url + u'|'); }));
+}
+
 } // namespace zv::test

@@ -8,4 +8,7 @@ namespace zv::test {
 // connection of its own once the queued writes are done.
 QStringList historyRows();
 
+// How many history rows have this address.
+int historyRowsFor(const QString& url);
+
 } // namespace zv::test

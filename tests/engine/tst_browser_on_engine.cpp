@@ -1,0 +1,210 @@
+#include "app_harness.h"
+#include "engine_environment.h"
+#include "history_rows.h"
+#include "settle.h"
+
+#include "platform/web_profile.h"
+#include "views/message_bar.h"
+#include "views/notice_panel.h"
+#include "views/outlined_button.h"
+#include "views/web_view_tab.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+const QString platform = QStringLiteral("https://zarvona.test");
+
+// Stores a value in every kind of site storage and reports "stored" as its title.
+const QByteArray storingPage = R"(<title>Saqlanmoqda</title><script>
+  localStorage.setItem('k', 'v');
+  sessionStorage.setItem('s', 'v');
+  const opened = new Promise(done => {
+    const request = indexedDB.open('zvdb', 1);
+    request.onupgradeneeded = () => request.result.createObjectStore('items');
+    request.onsuccess = () => { request.result.close(); done(); };
+  });
+  Promise.all([opened, caches.open('zvcache').then(c => c.put('/x', new Response('x'))),
+               navigator.serviceWorker.register('/sw.js').then(() => navigator.serviceWorker.ready)])
+    .then(() => document.title = 'stored', e => document.title = 'failed ' + e);
+</script>)";
+
+// What the page's origin still holds.
+const QString storedScript =
+    QStringLiteral("Promise.all([localStorage.getItem('k'), sessionStorage.getItem('s'),"
+                   " indexedDB.databases().then(d => d.map(x => x.name).join()),"
+                   " caches.keys().then(k => k.join()),"
+                   " navigator.serviceWorker.getRegistrations().then(r => r.length)])");
+
+} // namespace
+
+class TestBrowserOnEngine : public QObject {
+    Q_OBJECT
+
+private:
+    HttpsPlatform& server() { return EngineEnvironment::current().platform(); }
+    WebProfile& profile() { return EngineEnvironment::current().profile(); }
+
+    QByteArray lastCookie(const QString& path)
+    {
+        QByteArray cookie = "none";
+        for (const PlatformRequest& request : server().requests()) {
+            if (request.path == path)
+                cookie = request.cookie;
+        }
+        return cookie;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        HttpsPlatform& s = server();
+        s.route(QStringLiteral("*"), QStringLiteral("/store"), [](const PlatformRequest&) {
+            PlatformResponse response = PlatformResponse::html(storingPage);
+            response.headers << qMakePair(QByteArray("Set-Cookie"),
+                                          QByteArray("login=ok; Path=/; Secure; HttpOnly"));
+            return response;
+        });
+        s.route(QStringLiteral("*"), QStringLiteral("/sw.js"), [](const PlatformRequest&) {
+            PlatformResponse response;
+            response.contentType = "text/javascript";
+            response.body = "self.addEventListener('fetch', () => {});";
+            return response;
+        });
+        for (const QString& path : {QStringLiteral("/check"), QStringLiteral("/other")}) {
+            s.route(QStringLiteral("*"), path, [path](const PlatformRequest&) {
+                return PlatformResponse::html("<title>" + path.mid(1).toUtf8() + "</title>");
+            });
+        }
+    }
+
+    void init() { server().clearRequests(); }
+
+    void clearingRemovesSiteDataWithTabsOpenAndKeepsCookies()
+    {
+        AppHarness app;
+        app.screen()._openService(platform + QStringLiteral("/other"), QStringLiteral("Savdo"));
+        app.screen()._openService(platform + QStringLiteral("/store"), QStringLiteral("Savdo"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.model().currentTab()->title(), QStringLiteral("Savdo"), 1000);
+        const QString storedBefore = QStringLiteral(R"(["v","v","zvdb","zvcache",1])");
+        QTRY_COMPARE_WITH_TIMEOUT(app.awaitScript(storedScript), storedBefore, 15000);
+        const QString oldFolder = profile().storageFolder();
+
+        QSignalSpy replaced(&profile(), &WebProfile::profileReplaced);
+        bool cleared = false;
+        profile().clearAllCaches([&](bool ok, const QString&) { cleared = ok; });
+        QTRY_VERIFY(cleared);
+        QCOMPARE(replaced.size(), 1);
+        QVERIFY(profile().storageFolder() != oldFolder);
+
+        // Both open tabs carry on, on the fresh storage; the origin holds nothing.
+        app.model().currentTab()->controller->load(QUrl(platform + QStringLiteral("/check")));
+        QVERIFY(app.waitForPage(platform + QStringLiteral("/check")));
+        QCOMPARE(app.awaitScript(storedScript), QStringLiteral(R"([null,null,"","",0])"));
+        QCOMPARE(lastCookie(QStringLiteral("/check")), QByteArray("login=ok"));
+        app.model().switchTab(0);
+        QVERIFY(app.waitForPage(platform + QStringLiteral("/other")));
+
+        // The old storage goes from the disk once the engine has let go of it.
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(oldFolder + QStringLiteral("/Local Storage")).exists(),
+                                 15000);
+        QVERIFY(QDir(profile().storageFolder()).exists());
+    }
+
+    void hardReloadClearsDataAndCookiesAndReloads()
+    {
+        AppHarness app;
+        app.screen()._openService(platform + QStringLiteral("/store"), QStringLiteral("Savdo"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.awaitScript(QStringLiteral("localStorage.getItem('k')")),
+                                  QStringLiteral("\"v\""), 15000);
+        const int loads =
+            server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/store"));
+
+        app.screen()._hardReload();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/store")), loads + 1,
+            15000);
+        QTRY_COMPARE(app.root->messageBar().text(),
+                     QStringLiteral("Cache tozalandi va sahifa yangilandi"));
+        // The reloaded page came without the login cookie.
+        QCOMPARE(lastCookie(QStringLiteral("/store")), QByteArray());
+    }
+
+    void unreachablePageExplainsAndRetries()
+    {
+        AppHarness app;
+        const QString refused =
+            QStringLiteral("https://") + EngineEnvironment::refusedHost + QStringLiteral("/page");
+
+        // A page already shown stays when the next one cannot be reached.
+        app.screen()._openService(platform + QStringLiteral("/check"), QStringLiteral("Savdo"));
+        QVERIFY(app.waitForPage(platform + QStringLiteral("/check")));
+        app.model().currentTab()->controller->load(QUrl(refused));
+        settle();
+        auto* shown = app.window.findChild<WebViewTab*>();
+        QVERIFY(!shown->unreachablePanel() || !shown->unreachablePanel()->isVisible());
+
+        // A refused address is no failure to explain.
+        app.screen()._openService(QStringLiteral("https://foreign.example/"), QStringLiteral("X"));
+        settle();
+        for (auto* tab : app.window.findChildren<WebViewTab*>())
+            QVERIFY(!tab->unreachablePanel() || !tab->unreachablePanel()->isVisible());
+
+        // A tab that never loaded says why, and tries again on request.
+        app.screen()._openService(refused, QStringLiteral("Hamkor Baza"));
+        auto* view = app.window.findChild<WebViewTab*>(QStringLiteral("webview_")
+                                                       + app.model().currentTab()->id());
+        QTRY_VERIFY_WITH_TIMEOUT(view->unreachablePanel() && view->unreachablePanel()->isVisible(),
+                                 15000);
+        QCOMPARE(view->unreachablePanel()->title(), QStringLiteral("Sahifa ochilmadi"));
+        QCOMPARE(view->unreachablePanel()->text(), QStringLiteral("Server javob bermayapti."));
+        QVERIFY(!app.model().currentTab()->isLoading());
+        QCOMPARE(historyRowsFor(refused), 0);
+
+        EngineEnvironment::current().startRefusedHost().route(
+            QStringLiteral("*"), QStringLiteral("/page"), [](const PlatformRequest&) {
+                return PlatformResponse::html("<title>Endi ishlaydi</title>");
+            });
+        view->unreachablePanel()->button()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(app.model().currentTab()->title(),
+                                  QStringLiteral("Endi ishlaydi"), 15000);
+        QVERIFY(!view->unreachablePanel()->isVisible());
+        QCOMPARE(historyRowsFor(refused), 1);
+    }
+
+    void shortcutsReachTheirControlsFromThePage()
+    {
+        AppHarness app;
+        app.screen()._openService(platform + QStringLiteral("/check"), QStringLiteral("Savdo"));
+        QVERIFY(app.waitForPage(platform + QStringLiteral("/check")));
+        app.model().currentTab()->controller->load(QUrl(platform + QStringLiteral("/other")));
+        QVERIFY(app.waitForPage(platform + QStringLiteral("/other")));
+        QWidget* page = app.pageWidget();
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 300));
+        QTRY_VERIFY(page->hasFocus());
+        const auto loads = [&](const QString& path) {
+            return server().countOf(QStringLiteral("zarvona.test"), path);
+        };
+
+        QTest::keyClick(page, Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(loads(QStringLiteral("/other")), 2);
+        QVERIFY(app.waitForPage(platform + QStringLiteral("/other")));
+        QTest::keyClick(app.pageWidget(), Qt::Key_F5);
+        QTRY_COMPARE(loads(QStringLiteral("/other")), 3);
+        QVERIFY(app.waitForPage(platform + QStringLiteral("/other")));
+        QTest::keyClick(app.pageWidget(), Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(app.waitForPage(platform + QStringLiteral("/check")));
+        QTest::keyClick(app.pageWidget(), Qt::Key_Right, Qt::AltModifier);
+        QVERIFY(app.waitForPage(platform + QStringLiteral("/other")));
+        QTest::keyClick(app.pageWidget(), Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(app.model().tabs().isEmpty());
+        QVERIFY(app.screen().isShowingHomePage());
+    }
+};
+
+ZV_ENGINE_TEST_MAIN(TestBrowserOnEngine)
+#include "tst_browser_on_engine.moc"

@@ -1,0 +1,93 @@
+#include "app_harness.h"
+
+#include "engine_environment.h"
+
+#include "views/web_page.h"
+#include "views/web_view_tab.h"
+
+#include <QVBoxLayout>
+#include <QWebEngineView>
+#include <QtTest>
+
+namespace zv::test {
+
+namespace {
+
+WebViewTab* currentTabView(const BrowserModel& model, const QWidget& window)
+{
+    const WebViewModel* tab = model.currentTab();
+    if (!tab)
+        return nullptr;
+    return window.findChild<WebViewTab*>(QStringLiteral("webview_") + tab->id());
+}
+
+} // namespace
+
+AppHarness::AppHarness(const QSize& size)
+    : appearance(SystemAppearance::createForPlatform(nullptr))
+    , root(new ZVBrowserApp(theme, *appearance, &EngineEnvironment::current().profile(), &window))
+{
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(root);
+    window.resize(size);
+    window.show();
+}
+
+AppHarness::~AppHarness()
+{
+    // The pages go before anything they use.
+    delete root;
+}
+
+QWidget* AppHarness::pageWidget() const
+{
+    WebViewTab* view = currentTabView(model(), window);
+    return view && view->view() ? view->view()->focusProxy() : nullptr;
+}
+
+bool AppHarness::waitForPage(const QString& url, int timeoutMs) const
+{
+    return QTest::qWaitFor(
+        [&] {
+            const WebViewModel* tab = model().currentTab();
+            const WebViewTab* view = currentTabView(model(), window);
+            return tab && view && view->hasShownPage() && !view->isLoadUnderway() && tab->url()
+                   && tab->url()->toString() == url && pageWidget();
+        },
+        timeoutMs);
+}
+
+QVariant AppHarness::runScript(const QString& script) const
+{
+    WebViewTab* view = currentTabView(model(), window);
+    if (!view || !view->page())
+        return {};
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return {};
+    return result;
+}
+
+QString AppHarness::awaitScript(const QString& promise) const
+{
+    runScript(QStringLiteral("window.__zvResult = undefined; Promise.resolve().then(() => (%1))"
+                             ".then(v => window.__zvResult = JSON.stringify(v),"
+                             " e => window.__zvResult = 'error: ' + e);")
+                  .arg(promise));
+    QVariant result;
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            result = runScript(QStringLiteral("window.__zvResult"));
+            return result.isValid() && !result.isNull();
+        },
+        10000);
+    return answered ? result.toString() : QStringLiteral("no answer");
+}
+
+} // namespace zv::test

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/zv_browser_app.h"
+#include "models/browser_model.h"
+#include "models/theme_model.h"
+#include "platform/system_appearance.h"
+#include "screens/browser_screen.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace zv::test {
+
+// The app's root view on the test engine's profile, in a window of its own.
+class AppHarness {
+public:
+    explicit AppHarness(const QSize& size = {1200, 800});
+    ~AppHarness();
+
+    QWidget window;
+    ThemeModel theme;
+    std::unique_ptr<SystemAppearance> appearance;
+    ZVBrowserApp* root;
+
+    BrowserScreen& screen() const { return root->browserScreen(); }
+    BrowserModel& model() const { return root->browserModel(); }
+    // The current tab's engine view's focus target, once it shows a page.
+    QWidget* pageWidget() const;
+    // Waits until the current tab shows `url`, its load ended.
+    bool waitForPage(const QString& url, int timeoutMs = 15000) const;
+    QVariant runScript(const QString& script) const;
+    // Runs a script that gives a promise; gives its result as JSON, or "error: ...".
+    QString awaitScript(const QString& promise) const;
+};
+
+} // namespace zv::test
