@@ -21,8 +21,7 @@ void nameApplication()
 QList<ServiceRegistration> platformServices()
 {
     return {
-        // Links arrive on the command line, through the single-instance socket,
-        // and as QFileOpenEvent on macOS; the browser screen listens for them.
+        // Nothing takes links from the system yet.
         {QStringLiteral("deep-link source"), {}},
         // QSysInfo, plus sysctl "hw.model" on macOS: nothing to prepare.
         {QStringLiteral("device information"), {}},

@@ -133,7 +133,8 @@ void DesktopTab::refresh()
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
-    const int textWidth = QFontMetrics(labelFont()).horizontalAdvance(m_label);
+    // A little slack: the advance is rounded, and a label that fits must not elide.
+    const int textWidth = QFontMetrics(labelFont()).horizontalAdvance(m_label) + 2;
     const int natural =
         paddingLeft + markSize + markGap + textWidth + closeGap + closeSize + paddingRight;
     setFixedSize(std::clamp(natural, minimumWidth, maximumWidth), tabHeight);

@@ -30,7 +30,7 @@ QWidget* testLabel(QWidget* parent)
     auto* pill = new QWidget(parent);
     pill->setObjectName(QStringLiteral("testLabel"));
     pill->setAttribute(Qt::WA_StyledBackground);
-    pill->setStyleSheet(QStringLiteral("#testLabel { background: #FFE0B2; border-radius: 12px; }"));
+    pill->setStyleSheet(QStringLiteral("#testLabel { background: #FFE0B2; border-radius: 10px; }"));
     auto* flask = new QLabel(pill);
     flask->setPixmap(makeIcon(Icon::Flask, orange).pixmap(14, 14));
     auto* text =

@@ -1,0 +1,79 @@
+// Pictures of the app as users see it, for the README: the home page in both
+// modes at a narrow and a wide window, and the browser with three tabs of the
+// demo platform. They are written to the build folder's "screenshots".
+#include "app_harness.h"
+#include "demo_pages.h"
+#include "engine_environment.h"
+
+#include "models/service_catalog.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QImage>
+#include <QScreen>
+
+using namespace zv;
+using namespace zv::test;
+
+class TestScreenshots : public QObject {
+    Q_OBJECT
+
+private:
+    QDir m_folder{QStringLiteral(ZV_SCREENSHOT_DIR)};
+
+    // What the display shows of the window, engine views included.
+    void save(QWidget& window, const QString& name)
+    {
+        // No hover effects in the picture; the last frame reaches the display.
+        QCursor::setPos(window.screen()->geometry().bottomRight());
+        QTest::qWait(300);
+        const QPixmap shot = window.screen()->grabWindow(window.winId());
+        const QString file = m_folder.filePath(name + QStringLiteral(".png"));
+        QVERIFY(shot.save(file));
+        const QImage image(file);
+        QCOMPARE(image.size(), window.size() * window.devicePixelRatio());
+        // Not a blank: the header's accent colour and the page's own colours.
+        QVERIFY(image.pixelColor(10, 10) != image.pixelColor(image.width() / 2, 300));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.mkpath(QStringLiteral(".")));
+        demo::addDemoPages(EngineEnvironment::current().platform());
+    }
+
+    void homePage_data()
+    {
+        QTest::addColumn<bool>("testMode");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("home-production-wide") << false << QSize(1440, 900);
+        QTest::newRow("home-production-narrow") << false << QSize(820, 720);
+        QTest::newRow("home-test-wide") << true << QSize(1440, 900);
+        QTest::newRow("home-test-narrow") << true << QSize(820, 720);
+    }
+
+    void homePage()
+    {
+        QFETCH(bool, testMode);
+        QFETCH(QSize, size);
+        AppHarness app(size);
+        app.screen().setServiceFlags(testMode, testMode);
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window));
+        save(app.window, QString::fromLatin1(QTest::currentDataTag()));
+    }
+
+    void browserWithThreeTabs()
+    {
+        AppHarness app({1440, 900});
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window));
+        for (const ServiceEntry& service : productionServices())
+            app.screen()._openService(service.url, service.name);
+        app.model().switchTab(0);
+        QVERIFY(app.waitForPage(productionServices().at(0).url));
+        save(app.window, QStringLiteral("browser-three-tabs"));
+    }
+};
+
+ZV_ENGINE_TEST_MAIN(TestScreenshots)
+#include "tst_screenshots.moc"
