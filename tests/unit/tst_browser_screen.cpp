@@ -184,6 +184,7 @@ private slots:
         auto* dialog = f.screen->findChild<QDialog*>(QStringLiteral("exitDialog"));
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
+        QSignalSpy accepted(dialog, &QDialog::accepted);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Chiqish"));
         const auto buttons = dialog->findChildren<QPushButton*>();
         QCOMPARE(buttons.size(), 2);
@@ -194,6 +195,7 @@ private slots:
         else
             dialog->findChild<QPushButton*>(button)->click();
         QCOMPARE(given, answer);
+        QCOMPARE(accepted.size(), 0); // neither answer reads as the dialog's "accepted"
         QCOMPARE(f.exits, 0); // asking alone never exits
 
         // The home page's exit button asks first and exits only on "Ha, chiqish".
