@@ -87,6 +87,8 @@ private:
     void closeCurrentTab();
     void showAdjacentTab(int step);
     void onServicesMenuChoice(const QString& value);
+    void stepThroughHistory(void (PageController::*can)(std::function<void(bool)>),
+                            void (PageController::*go)());
     // The current tab's page handle, while its view exists.
     PageController* liveController() const;
 

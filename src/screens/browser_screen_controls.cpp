@@ -23,23 +23,24 @@ PageController* BrowserScreen::liveController() const
 
 void BrowserScreen::_goBack()
 {
-    PageController* controller = liveController();
-    if (!controller)
-        return;
-    controller->canGoBack([controller = QPointer<PageController>(controller)](bool can) {
-        if (can && controller)
-            controller->back();
-    });
+    stepThroughHistory(&PageController::canGoBack, &PageController::back);
 }
 
 void BrowserScreen::_goForward()
 {
+    stepThroughHistory(&PageController::canGoForward, &PageController::forward);
+}
+
+void BrowserScreen::stepThroughHistory(void (PageController::*can)(std::function<void(bool)>),
+                                       void (PageController::*go)())
+{
+    // The engine is asked first; a page without that step does nothing, silently.
     PageController* controller = liveController();
     if (!controller)
         return;
-    controller->canGoForward([controller = QPointer<PageController>(controller)](bool can) {
-        if (can && controller)
-            controller->forward();
+    (controller->*can)([controller = QPointer<PageController>(controller), go](bool yes) {
+        if (yes && controller)
+            (controller.data()->*go)();
     });
 }
 

@@ -3,7 +3,6 @@
 #include "models/service_catalog.h"
 #include "views/icon_button.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -23,11 +22,6 @@ QFont pixelFont(const QFont& base, int pixels, QFont::Weight weight = QFont::Nor
     font.setPixelSize(pixels);
     font.setWeight(weight);
     return font;
-}
-
-bool activatesOnKey(QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 } // namespace
@@ -51,16 +45,13 @@ void paintCardFeedback(QPainter& painter, const QAbstractButton& card, qreal rad
 
 ServiceCard::ServiceCard(QString name, QString description, QString iconKey, QColor startColour,
                          QColor endColour, QWidget* parent)
-    : QAbstractButton(parent)
+    : Pressable(Qt::StrongFocus, parent)
     , m_name(std::move(name))
     , m_description(std::move(description))
     , m_icon(_getIcon(iconKey))
     , m_start(std::move(startColour))
     , m_end(std::move(endColour))
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setAccessibleName(m_name);
     setAccessibleDescription(m_description);
     setToolTip(m_description);
@@ -146,27 +137,10 @@ void ServiceCard::paintEvent(QPaintEvent*)
     paintCardFeedback(painter, *this, cornerRadius);
 }
 
-void ServiceCard::keyPressEvent(QKeyEvent* event)
-{
-    if (activatesOnKey(event))
-        return animateClick();
-    QAbstractButton::keyPressEvent(event);
-}
-
-bool ServiceCard::event(QEvent* event)
-{
-    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
-        update();
-    return QAbstractButton::event(event);
-}
-
 AdminCard::AdminCard(QWidget* parent)
-    : QAbstractButton(parent)
+    : Pressable(Qt::StrongFocus, parent)
 {
     setObjectName(QStringLiteral("adminCard"));
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setAccessibleName(QStringLiteral("Admin Panel"));
     setAccessibleDescription(QStringLiteral("Tizim boshqaruvi va sozlamalar"));
 }
@@ -215,20 +189,6 @@ void AdminCard::paintEvent(QPaintEvent*)
     paintIcon(painter, QRectF(chevronLeft, (height() - 14) / 2.0, 14, 14), Icon::ChevronRight,
               QColor::fromRgba(0xFF9CA3AF));
     paintCardFeedback(painter, *this, 14);
-}
-
-void AdminCard::keyPressEvent(QKeyEvent* event)
-{
-    if (activatesOnKey(event))
-        return animateClick();
-    QAbstractButton::keyPressEvent(event);
-}
-
-bool AdminCard::event(QEvent* event)
-{
-    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
-        update();
-    return QAbstractButton::event(event);
 }
 
 } // namespace zv

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "views/icons.h"
+#include "views/pressable.h"
 
-#include <QAbstractButton>
 #include <QColor>
 
 namespace zv {
@@ -12,7 +12,7 @@ struct ServiceEntry;
 // A card of the home page: a gradient band with the service's icon over its name
 // and a two-line description. One clickable surface; Tab reaches it, and Return,
 // Enter or Space open it.
-class ServiceCard : public QAbstractButton {
+class ServiceCard : public Pressable {
     Q_OBJECT
 public:
     static constexpr int bandHeight = 96;
@@ -29,8 +29,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     QString m_name;
@@ -42,7 +40,7 @@ private:
 
 // The administrator panel's card: a red tile with a shield, "Admin Panel" and a
 // chevron, across the whole column.
-class AdminCard : public QAbstractButton {
+class AdminCard : public Pressable {
     Q_OBJECT
 public:
     explicit AdminCard(QWidget* parent = nullptr);
@@ -51,8 +49,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool event(QEvent* event) override;
 };
 
 // Paints the press and hover overlay and the keyboard-focus ring of a card.

@@ -1,6 +1,5 @@
 #include "views/icon_button.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace zv {
@@ -28,15 +27,12 @@ void paintFocusRing(QPainter& painter, const QRectF& shape, qreal radius)
 }
 
 IconButton::IconButton(Icon icon, int iconSize, const QColor& color, QWidget* parent)
-    : QAbstractButton(parent)
+    // Clicks must not take the focus away from the page.
+    : Pressable(Qt::TabFocus, parent)
     , m_icon(icon)
     , m_iconSize(iconSize)
     , m_color(color)
 {
-    // Clicks must not take the focus away from the page.
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
 }
 
 void IconButton::setIcon(Icon icon)
@@ -69,28 +65,6 @@ void IconButton::setLabel(const QString& text)
 QSize IconButton::sizeHint() const
 {
     return {m_iconSize + 14, m_iconSize + 14};
-}
-
-void IconButton::enterEvent(QEnterEvent* event)
-{
-    QAbstractButton::enterEvent(event);
-    update();
-}
-
-void IconButton::leaveEvent(QEvent* event)
-{
-    QAbstractButton::leaveEvent(event);
-    update();
-}
-
-void IconButton::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (isEnabled())
-            animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 void IconButton::paintEvent(QPaintEvent*)

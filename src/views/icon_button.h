@@ -1,16 +1,14 @@
 #pragma once
 
 #include "views/icons.h"
-
-#include <QAbstractButton>
+#include "views/pressable.h"
 
 namespace zv {
 
 // An icon-only control: the icon centred in a fixed area, with a hover and press
 // highlight of the given shape and a ring while it has the keyboard focus.
-// Return and Enter press it as Space does. Every instance needs a tooltip and an
-// accessible name, since it shows no text.
-class IconButton : public QAbstractButton {
+// Every instance needs a tooltip and an accessible name, since it shows no text.
+class IconButton : public Pressable {
     Q_OBJECT
 public:
     enum class Highlight { None, Circle, Rounded };
@@ -29,9 +27,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
     // Whether the highlight shows as pressed; subclasses with their own press
     // handling say so here.

@@ -2,7 +2,6 @@
 
 #include "views/icon_button.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace zv {
@@ -17,13 +16,10 @@ constexpr qreal radius = 10;
 } // namespace
 
 OutlinedButton::OutlinedButton(const QString& text, std::optional<Icon> icon, QWidget* parent)
-    : QAbstractButton(parent)
+    : Pressable(Qt::StrongFocus, parent)
     , m_icon(icon)
 {
     setText(text);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
 }
 
 QFont OutlinedButton::labelFont() const
@@ -70,20 +66,6 @@ void OutlinedButton::paintEvent(QPaintEvent*)
                      text());
     if (showsKeyboardFocus(*this))
         paintFocusRing(painter, rect(), radius);
-}
-
-void OutlinedButton::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return animateClick();
-    QAbstractButton::keyPressEvent(event);
-}
-
-bool OutlinedButton::event(QEvent* event)
-{
-    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
-        update();
-    return QAbstractButton::event(event);
 }
 
 } // namespace zv

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "views/icons.h"
+#include "views/pressable.h"
 
-#include <QAbstractButton>
 #include <optional>
 
 namespace zv {
 
 // A quiet outlined button with an optional leading icon: grey text on a hairline
 // border with rounded corners.
-class OutlinedButton : public QAbstractButton {
+class OutlinedButton : public Pressable {
     Q_OBJECT
 public:
     explicit OutlinedButton(const QString& text, std::optional<Icon> icon = std::nullopt,
@@ -19,8 +19,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     QFont labelFont() const;
