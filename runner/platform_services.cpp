@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QStandardPaths>
@@ -16,12 +17,15 @@ void nameApplication()
     QCoreApplication::setOrganizationDomain(QStringLiteral("zarvona.uz"));
     QCoreApplication::setApplicationName(QStringLiteral("Zarvona Uz"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    // Ties the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("uz.zarvona.ZarvonaUz"));
 }
 
 QList<ServiceRegistration> platformServices()
 {
     return {
-        // Nothing takes links from the system yet.
+        // Links arrive on the command line, from later launches through the
+        // single-instance socket, and as QFileOpenEvent on macOS (runner main).
         {QStringLiteral("deep-link source"), {}},
         // QSysInfo, plus sysctl "hw.model" on macOS: nothing to prepare.
         {QStringLiteral("device information"), {}},

@@ -1,15 +1,18 @@
 #include "app/startup.h"
 
 #include "app/zv_browser_app.h"
+#include "platform/deep_link_source.h"
 #include "platform/system_appearance.h"
+#include "screens/browser_screen.h"
 #include "utils/user_agent.h"
 
 #include <QMainWindow>
 
 namespace zv {
 
-Startup::Startup(QMainWindow& window)
+Startup::Startup(QMainWindow& window, DeepLinkSource* links)
     : m_window(window)
+    , m_links(links)
     , m_windowManager(window)
     // Read the platform's appearance before the app's own palette hides it.
     , m_appearance(SystemAppearance::createForPlatform(&window))
@@ -37,6 +40,20 @@ void Startup::run()
     m_themeModel.load();
     m_root = new ZVBrowserApp(m_themeModel, *m_appearance, m_webProfile.get());
     m_window.setCentralWidget(m_root);
+    if (m_links) {
+        m_root->browserScreen().setDeepLinkSource(m_links);
+        QObject::connect(m_links, &DeepLinkSource::raiseRequested, m_root,
+                         [this] { bringWindowForward(); });
+    }
+}
+
+void Startup::bringWindowForward()
+{
+    // Shown again if it was minimised, in front and with the keyboard.
+    m_window.setWindowState((m_window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_window.show();
+    m_window.raise();
+    m_window.activateWindow();
 }
 
 } // namespace zv

@@ -13,6 +13,7 @@ class QMainWindow;
 
 namespace zv {
 
+class DeepLinkSource;
 class SystemAppearance;
 
 // The app's start-up inside the runner's main window. Owns the ThemeModel for
@@ -23,7 +24,8 @@ public:
     static inline const QSize minimumWindowSize{800, 600};
     static inline const QString windowTitle = QStringLiteral("Zarvona Uz");
 
-    explicit Startup(QMainWindow& window);
+    // links: where system links come from; none: the app takes none.
+    explicit Startup(QMainWindow& window, DeepLinkSource* links = nullptr);
     ~Startup();
 
     void run();
@@ -32,7 +34,10 @@ public:
     ZVBrowserApp* root() const { return m_root; }
 
 private:
+    void bringWindowForward();
+
     QMainWindow& m_window;
+    DeepLinkSource* m_links;
     WindowManager m_windowManager;
     ThemeModel m_themeModel;
     std::unique_ptr<WebProfile> m_webProfile;

@@ -69,6 +69,18 @@ const QList<ServiceEntry>& currentServices(bool isTestMode)
     return isTestMode ? testServices() : productionServices();
 }
 
+std::optional<ServiceEntry> startPageEntry(const QString& id, bool isTestMode, bool isAdminUnlocked)
+{
+    QList<ServiceEntry> candidates = currentServices(isTestMode);
+    if (isTestMode && isAdminUnlocked)
+        candidates.append(adminService());
+    for (const ServiceEntry& entry : std::as_const(candidates)) {
+        if (entry.id == id)
+            return entry;
+    }
+    return std::nullopt;
+}
+
 QColor catalogColor(const QString& text)
 {
     if (!text.startsWith(QLatin1String("0x")))

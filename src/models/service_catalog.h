@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace zv {
 
 // One service of the platform, as shown on the home page and in the menu.
@@ -26,6 +28,11 @@ const ServiceEntry& adminService();
 
 // The list a view shows for its copy of the test-mode flag.
 const QList<ServiceEntry>& currentServices(bool isTestMode);
+
+// The entry a stored start page names: the first of the current list, followed by
+// the administrator panel while test mode is on and it is unlocked, with that id.
+std::optional<ServiceEntry> startPageEntry(const QString& id, bool isTestMode,
+                                           bool isAdminUnlocked);
 
 // Reads a catalog colour "0xAARRGGBB"; an unreadable text gives an invalid colour.
 QColor catalogColor(const QString& text);

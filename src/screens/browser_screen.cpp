@@ -82,7 +82,11 @@ BrowserScreen::BrowserScreen(BrowserModel& model, ThemeModel& theme, MessageBar&
     rebuild();
 }
 
-BrowserScreen::~BrowserScreen() = default;
+BrowserScreen::~BrowserScreen()
+{
+    // No link opens a tab once the screen is gone; the hold timer goes with it.
+    disconnect(_deepLinkSubscription);
+}
 
 void BrowserScreen::setTabViewFactory(TabStack::ViewFactory factory)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/browser_settings.h"
 #include "screens/tab_stack.h"
 #include "utils/timer.h"
 
@@ -16,6 +17,7 @@ namespace zv {
 
 class BrowserModel;
 class BrowsingData;
+class DeepLinkSource;
 class HeaderBar;
 class HomePage;
 class MessageBar;
@@ -33,6 +35,16 @@ public:
     static constexpr std::chrono::seconds holdThreshold{10};
     static inline const QString hardReloadMessage =
         QStringLiteral("Cache tozalandi va sahifa yangilandi");
+    static constexpr std::chrono::milliseconds startPagePause{100};
+
+    // Where the screen reads the stored flags and settings.
+    struct SettingsReader {
+        std::function<bool()> isTestMode;
+        std::function<bool()> isAdminUnlocked;
+        std::function<BrowserSettings()> load;
+
+        static SettingsReader store();
+    };
 
     BrowserScreen(BrowserModel& model, ThemeModel& theme, MessageBar& messages,
                   QWidget* parent = nullptr);
@@ -47,6 +59,9 @@ public:
     void setTimerSource(const TimerSource& timers);
     // The screen's copies of the test-mode and administrator flags.
     void setServiceFlags(bool isTestMode, bool isAdminUnlocked);
+    void setSettingsReader(SettingsReader reader);
+    // Links handed over by the system; none: the screen takes no links.
+    void setDeepLinkSource(DeepLinkSource* source);
 
     void _openService(const QString& address, const QString& name);
     void _showExitDialog(std::function<void(std::optional<bool>)> done);
@@ -64,6 +79,13 @@ public:
     void _showServicesPopupMenu();
     void _openSettings();
 
+    // Start-up tasks, run once when the screen is first shown
+    void _loadTestMode();
+    void _loadAdminState();
+    void _loadStartPage();
+    void _initDeepLinks();
+    void _handleDeepLink(const QUrl& link);
+
     bool isShowingHomePage() const;
     HeaderBar* header() const { return m_header; }
 
@@ -73,6 +95,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();
@@ -87,6 +110,7 @@ private:
     void closeCurrentTab();
     void showAdjacentTab(int step);
     void onServicesMenuChoice(const QString& value);
+    void openStartPage(const QString& id);
     void stepThroughHistory(void (PageController::*can)(std::function<void(bool)>),
                             void (PageController::*go)());
     // The current tab's page handle, while its view exists.
@@ -102,12 +126,17 @@ private:
     bool _isAdminUnlocked = false;
     std::unique_ptr<OneShotTimer> _reloadHoldTimer;
     bool _hardReloadFired = false;
+    QMetaObject::Connection _deepLinkSubscription;
     const QString _menuButtonKey = QStringLiteral("menuButton");
 
     TabStack::ViewFactory m_tabViewFactory;
     std::function<void()> m_exitAction;
     BrowsingData* m_browsingData = nullptr;
     const TimerSource* m_timers = &TimerSource::system();
+    SettingsReader m_settings = SettingsReader::store();
+    DeepLinkSource* m_deepLinks = nullptr;
+    bool m_startedTasks = false;
+    std::unique_ptr<OneShotTimer> m_startPagePause;
     QColor m_accentColor;
     HeaderBar* m_header;
     HomePage* m_homePage;

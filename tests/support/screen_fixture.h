@@ -6,6 +6,7 @@
 #include "models/browser_model.h"
 #include "models/theme_model.h"
 #include "screens/browser_screen.h"
+#include "services/settings_service.h"
 #include "views/message_bar.h"
 
 #include <QVBoxLayout>
@@ -25,9 +26,23 @@ struct ScreenFixture {
     MessageBar messages{&window};
     BrowserScreen* screen = new BrowserScreen(model, theme, messages, &window);
     int exits = 0;
+    // What the screen reads from the store when it is first shown.
+    BrowserSettings stored = homeFirst();
+    bool storedTestMode = false;
+    bool storedAdminUnlocked = false;
 
-    explicit ScreenFixture(const QSize& size = {1000, 700})
+    static BrowserSettings homeFirst()
     {
+        BrowserSettings settings = SettingsService::defaults();
+        settings.startPage = QStringLiteral("home");
+        return settings;
+    }
+
+    explicit ScreenFixture(const QSize& size = {1000, 700}, bool show = true)
+    {
+        screen->setSettingsReader({[this] { return storedTestMode; },
+                                   [this] { return storedAdminUnlocked; },
+                                   [this] { return stored; }});
         screen->setTabViewFactory(fakeTabViews(log, &made));
         screen->setExitAction([this] { ++exits; });
         screen->setBrowsingData(&data);
@@ -36,6 +51,12 @@ struct ScreenFixture {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(screen);
         window.resize(size);
+        if (show)
+            this->show();
+    }
+
+    void show()
+    {
         window.show();
         messages.raise();
     }

@@ -1,0 +1,275 @@
+#include "log_capture.h"
+#include "screen_fixture.h"
+#include "test_environment.h"
+
+#include "models/service_catalog.h"
+#include "platform/deep_link_source.h"
+#include "platform/preference_store.h"
+#include "utils/deep_links.h"
+
+#include <QApplication>
+
+using namespace zv;
+using namespace std::chrono_literals;
+
+namespace {
+
+// "name at address", or "none".
+QString openedTab(const test::ScreenFixture& f)
+{
+    if (f.model.tabs().isEmpty())
+        return QStringLiteral("none");
+    const WebViewModel* tab = f.model.currentTab();
+    return tab->title() + QStringLiteral(" at ") + tab->url()->toString();
+}
+
+QString at(const ServiceEntry& entry)
+{
+    return entry.name + QStringLiteral(" at ") + entry.url;
+}
+
+} // namespace
+
+class TestStartupTasks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startPage_data()
+    {
+        QTest::addColumn<QString>("startPage");
+        QTest::addColumn<bool>("testMode");
+        QTest::addColumn<bool>("adminUnlocked");
+        QTest::addColumn<QString>("opened");
+        const QString none = QStringLiteral("none");
+        QTest::newRow("fresh install: Savdo, production")
+            << SettingsService::defaults().startPage << false << false
+            << at(productionServices().at(0));
+        QTest::newRow("home") << "home" << true << true << none;
+        QTest::newRow("admin, test mode, unlocked")
+            << "admin" << true << true << at(adminService());
+        QTest::newRow("admin, test mode, locked") << "admin" << true << false << none;
+        QTest::newRow("admin, production, unlocked") << "admin" << false << true << none;
+        QTest::newRow("fazo in production") << "fazo" << false << false << none;
+        QTest::newRow("fazo in test mode") << "fazo" << true << false << at(testServices().at(1));
+        QTest::newRow("test mode opens the test address")
+            << "chizmakor" << true << false << at(testServices().at(2));
+        QTest::newRow("an id in no list") << "hamkor_baza" << false << false << none;
+    }
+
+    void startPage()
+    {
+        QFETCH(QString, startPage);
+        QFETCH(bool, testMode);
+        QFETCH(bool, adminUnlocked);
+        QFETCH(QString, opened);
+        test::ScreenFixture f({1000, 700}, false);
+        f.stored.startPage = startPage;
+        f.storedTestMode = testMode;
+        f.storedAdminUnlocked = adminUnlocked;
+        f.show();
+        f.timers.advance(99ms);
+        QCOMPARE(openedTab(f), QStringLiteral("none"));
+        f.timers.advance(1ms);
+        QCOMPARE(openedTab(f), opened);
+        QCOMPARE(f.screen->isShowingHomePage(), opened == QLatin1String("none"));
+    }
+
+    void tasksRunOnceAndLaterFlagLoadsChangeNoTab()
+    {
+        test::ScreenFixture f({1000, 700}, false);
+        f.stored.startPage = QStringLiteral("savdo");
+        f.show();
+        f.timers.advance(100ms);
+        QCOMPARE(f.model.tabs().size(), 1);
+        const WebViewModel* opened = f.model.currentTab();
+
+        // Shown again, or the flags read again later: no further tab, none changed.
+        f.window.hide();
+        f.window.show();
+        f.timers.advance(1s);
+        f.storedTestMode = true;
+        f.screen->_loadTestMode();
+        f.screen->_loadAdminState();
+        QCOMPARE(f.model.tabs().size(), 1);
+        QCOMPARE(f.model.currentTab(), opened);
+        QCOMPARE(opened->url(), QUrl(productionServices().at(0).url));
+    }
+
+    void aScreenGoneBeforeThePauseOpensNothing()
+    {
+        test::ScreenFixture f({1000, 700}, false);
+        f.stored.startPage = QStringLiteral("savdo");
+        f.show();
+        delete f.screen;
+        f.timers.advance(1s);
+        QVERIFY(f.model.tabs().isEmpty());
+    }
+
+    void storeErrorsEndTheirTaskOnly_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("opened");
+        // Without the test-mode flag, "fazo" is not in the production list.
+        QTest::newRow("test-mode flag") << "_loadTestMode"
+                                        << "none";
+        QTest::newRow("administrator flag") << "_loadAdminState"
+                                            << "Fazo Sahna";
+        QTest::newRow("settings record") << "_loadStartPage"
+                                         << "none";
+    }
+
+    void storeErrorsEndTheirTaskOnly()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, opened);
+        test::LogCapture log;
+        test::ScreenFixture f({1000, 700}, false);
+        f.stored.startPage = QStringLiteral("fazo");
+        f.storedTestMode = true;
+        const auto fail = []() -> bool { throw StoreError("the store cannot be read"); };
+        BrowserScreen::SettingsReader reader{[&f] { return f.storedTestMode; },
+                                             [&f] { return f.storedAdminUnlocked; },
+                                             [&f] { return f.stored; }};
+        if (failing == QLatin1String("_loadTestMode"))
+            reader.isTestMode = fail;
+        else if (failing == QLatin1String("_loadAdminState"))
+            reader.isAdminUnlocked = fail;
+        else
+            reader.load = []() -> BrowserSettings { throw StoreError("the store cannot be read"); };
+        f.screen->setSettingsReader(reader);
+        f.show();
+        f.timers.advance(100ms);
+        const QString tab =
+            f.model.tabs().isEmpty() ? QStringLiteral("none") : f.model.currentTab()->title();
+        QCOMPARE(tab, opened);
+        QCOMPARE(log.lines()
+                     .filter(QStringLiteral("BrowserScreen.") + failing
+                             + QStringLiteral(" xatolik: the store cannot be read"))
+                     .size(),
+                 1);
+    }
+
+    void namingTable_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bare domain") << "zarvona.test"
+                                     << "Zarvona";
+        QTest::newRow("customer base") << "hamkor.zarvona.test"
+                                       << "Hamkor Baza";
+        QTest::newRow("customer base, test") << "hamkor-test.zarvona.test"
+                                             << "Hamkor Baza";
+        QTest::newRow("prefix without a label boundary") << "hamkorlik.zarvona.test"
+                                                         << "Hamkor Baza";
+        QTest::newRow("design") << "chizmakor.zarvona.test"
+                                << "Chizmakor";
+        QTest::newRow("design, test") << "chizmakor-test.zarvona.test"
+                                      << "Chizmakor";
+        QTest::newRow("3D models") << "fazo.zarvona.test"
+                                   << "Fazo Sahna";
+        QTest::newRow("3D models, test") << "fazo-test.zarvona.test"
+                                         << "Fazo Sahna";
+        QTest::newRow("administrator") << "admin.zarvona.test"
+                                       << "Admin";
+        QTest::newRow("administrator, test") << "admin-test.zarvona.test"
+                                             << "Admin";
+        QTest::newRow("store test host") << "savdo-test.zarvona.test"
+                                         << "Savdo";
+        QTest::newRow("store test label needs its dot") << "savdo-testing.zarvona.test"
+                                                        << "Zarvona";
+        QTest::newRow("further design host") << "chizma.zarvona.test"
+                                             << "Chizmakor";
+        QTest::newRow("further design label needs its dot") << "chizmax.zarvona.test"
+                                                            << "Zarvona";
+        QTest::newRow("store production host") << "www.zarvona.test"
+                                               << "Zarvona";
+        QTest::newRow("case counts") << "HAMKOR.zarvona.test"
+                                     << "Zarvona";
+    }
+
+    void namingTable()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, name);
+        QCOMPARE(deepLinkServiceName(host), name);
+    }
+
+    void deepLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("platform link, path and query kept")
+            << "https://hamkor-test.zarvona.test/mijoz/42?tab=izoh#top"
+            << "Hamkor Baza at https://hamkor-test.zarvona.test/mijoz/42?tab=izoh#top";
+        QTest::newRow("bare domain") << "https://zarvona.test/"
+                                     << "Zarvona at https://zarvona.test/";
+        QTest::newRow("upper-case host, as parsed")
+            << "https://CHIZMAKOR.zarvona.test/loyiha"
+            << "Chizmakor at https://chizmakor.zarvona.test/loyiha";
+        QTest::newRow("insecure") << "http://hamkor.zarvona.test/"
+                                  << "none";
+        QTest::newRow("foreign host") << "https://example.com/"
+                                      << "none";
+        QTest::newRow("look-alike suffix") << "https://zarvona.test.example.com/"
+                                           << "none";
+        QTest::newRow("look-alike name") << "https://evilzarvona.test/"
+                                         << "none";
+        QTest::newRow("deep host") << "https://a.b.c.zarvona.test/"
+                                   << "none";
+        QTest::newRow("other port") << "https://zarvona.test:8443/"
+                                    << "none";
+        QTest::newRow("user info") << "https://zarvona.test@example.com/"
+                                   << "none";
+    }
+
+    void deepLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, opened);
+        test::ScreenFixture f;
+        f.screen->_handleDeepLink(QUrl(link));
+        QCOMPARE(openedTab(f), opened);
+    }
+
+    void linksFromTheSourceUntilTheScreenGoes()
+    {
+        DeepLinkSource source({QStringLiteral("--flag"), QStringLiteral("not a link"),
+                               QStringLiteral("https://fazo-test.zarvona.test/test/test/?m=7"),
+                               QStringLiteral("https://zarvona.test/second")});
+        test::ScreenFixture f({1000, 700}, false);
+        f.screen->setDeepLinkSource(&source);
+        f.show();
+        // The link the app started with opens at once.
+        QCOMPARE(openedTab(f),
+                 QStringLiteral("Fazo Sahna at https://fazo-test.zarvona.test/test/test/?m=7"));
+
+        QSignalSpy raise(&source, &DeepLinkSource::raiseRequested);
+        source.takeMessage(QStringLiteral("https://hamkor.zarvona.test/yangi"));
+        QCOMPARE(openedTab(f), QStringLiteral("Hamkor Baza at https://hamkor.zarvona.test/yangi"));
+        QCOMPARE(raise.size(), 1);
+        source.takeMessage(QStringLiteral("raise"));
+        QCOMPARE(raise.size(), 2);
+        for (const QString& junk : {QStringLiteral("rm -rf /"), QStringLiteral(""),
+                                    QStringLiteral("https://zarvona.test/ https://x.example/")})
+            source.takeMessage(junk);
+        QCOMPARE(f.model.tabs().size(), 2);
+        QCOMPARE(raise.size(), 2);
+
+        delete f.screen;
+        source.takeMessage(QStringLiteral("https://zarvona.test/after"));
+        QCOMPARE(f.model.tabs().size(), 2);
+    }
+
+    void laterLaunchesSendTheirLinkOrAskForTheWindow()
+    {
+        QCOMPARE(DeepLinkSource::messageFor({QStringLiteral("https://zarvona.test/a b")}),
+                 QStringLiteral("raise")); // not a strict address
+        QCOMPARE(DeepLinkSource::messageFor(
+                     {QStringLiteral("-x"), QStringLiteral("https://hamkor.zarvona.test/q?a=1")}),
+                 QStringLiteral("https://hamkor.zarvona.test/q?a=1"));
+        QCOMPARE(DeepLinkSource::messageFor({}), QStringLiteral("raise"));
+    }
+};
+
+ZV_TEST_MAIN(TestStartupTasks, QApplication)
+#include "tst_startup_tasks.moc"
