@@ -1,6 +1,8 @@
 #include "test_environment.h"
 
 #include "app/startup.h"
+#include "platform/deep_link_source.h"
+#include "platform/termination_signals.h"
 #include "screens/browser_screen.h"
 #include "services/database_service.h"
 #include "services/history_service.h"
@@ -17,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
+#include <unistd.h>
+
 using namespace zv;
 
 namespace {
@@ -32,6 +37,7 @@ int runChild(int argc, char* argv[])
     test::pointHomeAt(qEnvironmentVariable(childHomeVariable));
     QApplication app(argc, argv);
     test::nameApplication();
+    const TerminationSignals termination;
     QMainWindow window;
     Startup startup(window);
     startup.run();
@@ -45,6 +51,10 @@ int runChild(int argc, char* argv[])
             return;
         if (mode == "close") {
             window.close();
+            return;
+        }
+        if (mode == "sigterm") {
+            ::kill(::getpid(), SIGTERM);
             return;
         }
         if (auto* dialog = window.findChild<QDialog*>(QStringLiteral("exitDialog"))) {
@@ -88,11 +98,27 @@ private slots:
         QVERIFY(screen && screen->isVisible() && screen->isShowingHomePage());
     }
 
+    void aLaterLaunchBringsTheWindowForward()
+    {
+        DeepLinkSource links({});
+        QMainWindow window;
+        Startup startup(window, &links);
+        startup.run();
+        QTRY_VERIFY(window.isActiveWindow());
+        window.showMinimized();
+        QTRY_VERIFY(window.isMinimized());
+        links.takeMessage(QStringLiteral("raise"));
+        QTRY_VERIFY(!window.isMinimized());
+        QTRY_VERIFY(window.isActiveWindow());
+        QVERIFY(window.windowState() & Qt::WindowFullScreen);
+    }
+
     void theAppEndsWithoutLosingQueuedWrites_data()
     {
         QTest::addColumn<QString>("mode");
         QTest::newRow("confirmed exit dialog") << QStringLiteral("confirm");
         QTest::newRow("main window closed") << QStringLiteral("close");
+        QTest::newRow("SIGTERM") << QStringLiteral("sigterm");
     }
 
     void theAppEndsWithoutLosingQueuedWrites()

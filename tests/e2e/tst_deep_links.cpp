@@ -1,0 +1,207 @@
+// The real program, started as a user or the system starts it, against the local
+// platform: links at start and from later launches, one running instance,
+// hostile local clients, and ending on SIGTERM. The platform's request log is the
+// witness of what the app opened.
+#include "engine_environment.h"
+#include "history_rows.h"
+#include "settle.h"
+
+#include <QLocalSocket>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <memory>
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+class Launch {
+public:
+    explicit Launch(const QStringList& arguments)
+    {
+        m_process.setProgram(QStringLiteral(ZV_RUNNER));
+        m_process.setArguments(arguments);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start();
+    }
+    ~Launch()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 pid() const { return m_process.processId(); }
+    // Waits (serving the platform meanwhile) until it ends; its exit code, or -1.
+    int waitForExit(int timeoutMs = 10000)
+    {
+        if (!QTest::qWaitFor([&] { return !isRunning(); }, timeoutMs))
+            return -1;
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+    void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+
+private:
+    QProcess m_process;
+};
+
+QString socketPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+           + QStringLiteral("/zarvona-uz.socket");
+}
+
+} // namespace
+
+class TestDeepLinks : public QObject {
+    Q_OBJECT
+
+private:
+    HttpsPlatform& server() { return EngineEnvironment::current().platform(); }
+
+    int requestsFor(const QString& host, const QString& pathWithQuery) const
+    {
+        int count = 0;
+        for (const PlatformRequest& request : EngineEnvironment::current().platform().requests())
+            count += request.host == host && request.path == pathWithQuery ? 1 : 0;
+        return count;
+    }
+
+    bool opened(const QString& host, const QString& pathWithQuery)
+    {
+        return QTest::qWaitFor([&] { return requestsFor(host, pathWithQuery) > 0; }, 20000);
+    }
+
+    std::unique_ptr<Launch> m_app;
+
+private slots:
+    void initTestCase()
+    {
+        server().setFallback([](const PlatformRequest& request) {
+            return PlatformResponse::html("<title>" + request.path.toUtf8() + "</title>");
+        });
+    }
+
+    void init() { server().clearRequests(); }
+
+    void cleanup()
+    {
+        if (m_app) {
+            m_app->signal(SIGTERM);
+            m_app->waitForExit();
+            m_app.reset();
+        }
+    }
+
+    void linksAtStartAndFromLaterLaunchesOpenInTheOneApp()
+    {
+        m_app = std::make_unique<Launch>(
+            QStringList{QStringLiteral("https://hamkor-test.zarvona.test/mijoz?id=7")});
+        QVERIFY(opened(QStringLiteral("hamkor-test.zarvona.test"), QStringLiteral("/mijoz?id=7")));
+
+        Launch second({QStringLiteral("https://chizmakor.zarvona.test/loyiha/3?v=2")});
+        QCOMPARE(second.waitForExit(), 0);
+        QVERIFY(opened(QStringLiteral("chizmakor.zarvona.test"), QStringLiteral("/loyiha/3?v=2")));
+
+        // Refused links: the later launch ends as usual, and nothing is fetched.
+        for (const QString& link : {QStringLiteral("https://foreign.example/x"),
+                                    QStringLiteral("http://zarvona.test/plain"),
+                                    QStringLiteral("https://a.b.c.zarvona.test/deep"),
+                                    QStringLiteral("https://zarvona.test.foreign.example/alike")}) {
+            Launch refused({link});
+            QCOMPARE(refused.waitForExit(), 0);
+        }
+        Launch raiseOnly({});
+        QCOMPARE(raiseOnly.waitForExit(), 0);
+        settle(std::chrono::milliseconds(1500));
+        for (const PlatformRequest& request : server().requests()) {
+            QVERIFY2(request.host.endsWith(QLatin1String("zarvona.test")),
+                     qPrintable(request.host));
+            QVERIFY2(request.host.count(u'.') <= 3, qPrintable(request.host));
+            QVERIFY(!request.path.startsWith(QLatin1String("/plain")));
+        }
+        QVERIFY(m_app->isRunning());
+    }
+
+    void hostileLocalClientsLeaveTheAppWorking()
+    {
+        m_app =
+            std::make_unique<Launch>(QStringList{QStringLiteral("https://zarvona.test/boshla")});
+        QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/boshla")));
+
+        const auto client = [] {
+            auto socket = std::make_unique<QLocalSocket>();
+            socket->connectToServer(socketPath());
+            socket->waitForConnected(1000);
+            return socket;
+        };
+        auto malformed = client();
+        malformed->write("bu manzil emas\n");
+        auto oversized = client();
+        oversized->write(QByteArray(9000, 'x'));
+        auto slow = client();
+        slow->write("https://zarvona.test/sekin");
+        std::vector<std::unique_ptr<QLocalSocket>> flood;
+        for (int i = 0; i < 30; ++i)
+            flood.push_back(client());
+        for (auto* socket : {malformed.get(), oversized.get(), slow.get()})
+            socket->flush();
+        settle(std::chrono::milliseconds(2500));
+        flood.clear();
+
+        Launch later({QStringLiteral("https://hamkor.zarvona.test/keyin")});
+        QCOMPARE(later.waitForExit(), 0);
+        QVERIFY(opened(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/keyin")));
+        QCOMPARE(requestsFor(QStringLiteral("zarvona.test"), QStringLiteral("/sekin")), 0);
+        QVERIFY(m_app->isRunning());
+    }
+
+    void aKilledInstanceNeverStopsTheNextStart()
+    {
+        {
+            Launch killed({QStringLiteral("https://zarvona.test/birinchi")});
+            QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/birinchi")));
+            killed.signal(SIGKILL);
+            QCOMPARE(killed.waitForExit(), -1);
+        }
+        m_app =
+            std::make_unique<Launch>(QStringList{QStringLiteral("https://zarvona.test/ikkinchi")});
+        QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/ikkinchi")));
+        Launch later({QStringLiteral("https://hamkor.zarvona.test/uchinchi")});
+        QCOMPARE(later.waitForExit(), 0);
+        QVERIFY(opened(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/uchinchi")));
+        QVERIFY(m_app->isRunning());
+    }
+
+    void twoLaunchesAtOnceLeaveOneRunning()
+    {
+        auto first =
+            std::make_unique<Launch>(QStringList{QStringLiteral("https://zarvona.test/bir")});
+        auto second =
+            std::make_unique<Launch>(QStringList{QStringLiteral("https://zarvona.test/ikki")});
+        QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/bir")));
+        QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/ikki")));
+        QTRY_COMPARE_WITH_TIMEOUT(int(first->isRunning()) + int(second->isRunning()), 1, 10000);
+        Launch& ended = first->isRunning() ? *second : *first;
+        QCOMPARE(ended.waitForExit(), 0);
+        m_app = first->isRunning() ? std::move(first) : std::move(second);
+    }
+
+    void sigtermEndsLikeAConfirmedExit()
+    {
+        Launch app({QStringLiteral("https://hamkor.zarvona.test/tarix")});
+        QVERIFY(opened(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/tarix")));
+        settle(); // the load ends and its visit is queued
+        app.signal(SIGTERM);
+        QCOMPARE(app.waitForExit(), 0);
+        QCOMPARE(historyRowsFor(QStringLiteral("https://hamkor.zarvona.test/tarix")), 1);
+    }
+};
+
+ZV_ENGINE_TEST_MAIN(TestDeepLinks)
+#include "tst_deep_links.moc"
