@@ -134,7 +134,7 @@ void BrowserScreen::_showExitDialog(std::function<void(std::optional<bool>)> don
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this,
             [done = std::move(done)](int result) { done(ExitDialog::toChoice(result)); });
-    dialog->open();
+    dialog->openOver();
 }
 
 void BrowserScreen::confirmExit()

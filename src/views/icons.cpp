@@ -167,6 +167,62 @@ QPainterPath strokes(Icon icon)
         p.cubicTo(6.1, 10.6, 6.4, 9.8, 6.9, 9.1);
         p.addPath(polyline({{3, 3}, {21, 21}}));
         break;
+    case Icon::Broom:
+        p.addPath(polyline({{19.5, 2.5}, {13, 11}}));
+        p.moveTo(8.8, 10.4);
+        p.lineTo(14.6, 14.8);
+        p.lineTo(12.6, 21.2);
+        p.lineTo(3.4, 14.2);
+        p.closeSubpath();
+        p.addPath(polyline({{6.2, 16.3}, {8.6, 13.4}}));
+        p.addPath(polyline({{9.4, 18.8}, {11.6, 15.8}}));
+        break;
+    case Icon::Trash:
+        p.addPath(polyline({{4, 6.5}, {20, 6.5}}));
+        p.addPath(polyline({{9.5, 6.5}, {9.5, 3.5}, {14.5, 3.5}, {14.5, 6.5}}));
+        p.moveTo(6, 6.5);
+        p.lineTo(7, 19.5);
+        p.quadTo(7.2, 21, 8.6, 21);
+        p.lineTo(15.4, 21);
+        p.quadTo(16.8, 21, 17, 19.5);
+        p.lineTo(18, 6.5);
+        p.addPath(polyline({{10.2, 10.5}, {10.2, 17}}));
+        p.addPath(polyline({{13.8, 10.5}, {13.8, 17}}));
+        break;
+    case Icon::Lock:
+    case Icon::LockOpen: {
+        p.addRoundedRect(QRectF(5, 10.5, 14, 10.5), 2, 2);
+        QPainterPath shackle;
+        shackle.moveTo(8, 10.5);
+        shackle.lineTo(8, 7.5);
+        shackle.cubicTo(8, 2.2, 16, 2.2, 16, 7.5);
+        if (icon == Icon::Lock)
+            shackle.lineTo(16, 10.5);
+        p.addPath(shackle);
+        p.addPath(polyline({{12, 14.5}, {12, 17}}));
+        break;
+    }
+    case Icon::Building:
+        p.addPath(polyline({{3, 21}, {21, 21}}));
+        p.addPath(polyline({{5, 21}, {5, 4}, {14, 4}, {14, 21}}));
+        p.addPath(polyline({{14, 9}, {19, 9}, {19, 21}}));
+        for (const qreal y : {8.0, 12.0, 16.0}) {
+            p.addPath(polyline({{8, y}, {8.5, y}}));
+            p.addPath(polyline({{10.5, y}, {11, y}}));
+        }
+        break;
+    case Icon::AdminSettings:
+        p.moveTo(12, 2.5);
+        p.lineTo(19.5, 5.5);
+        p.lineTo(19.5, 11);
+        p.cubicTo(19.5, 16, 16.5, 19.5, 12, 21.5);
+        p.cubicTo(7.5, 19.5, 4.5, 16, 4.5, 11);
+        p.lineTo(4.5, 5.5);
+        p.closeSubpath();
+        p.addPath(circle({12, 9.8}, 2.2));
+        p.moveTo(8.2, 16.2);
+        p.cubicTo(9, 13.8, 15, 13.8, 15.8, 16.2);
+        break;
     case Icon::MoreVertical:
         break; // dots, filled below
     }

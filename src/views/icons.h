@@ -30,6 +30,12 @@ enum class Icon {
     Flask,
     Check,
     CloudOff,
+    Broom,
+    Trash,
+    Lock,
+    LockOpen,
+    Building,
+    AdminSettings,
 };
 
 // Draws the icon into the box (square, or centred in it).

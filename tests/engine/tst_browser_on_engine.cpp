@@ -173,7 +173,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(app.model().currentTab()->title(),
                                   QStringLiteral("Endi ishlaydi"), 15000);
         QVERIFY(!view->unreachablePanel()->isVisible());
-        QCOMPARE(historyRowsFor(refused), 1);
+        QTRY_COMPARE(historyRowsFor(refused), 1);
     }
 
     void shortcutsReachTheirControlsFromThePage()

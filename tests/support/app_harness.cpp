@@ -2,6 +2,8 @@
 
 #include "engine_environment.h"
 
+#include "services/settings_service.h"
+
 #include "views/web_page.h"
 #include "views/web_view_tab.h"
 
@@ -27,6 +29,14 @@ AppHarness::AppHarness(const QSize& size)
     : appearance(SystemAppearance::createForPlatform(nullptr))
     , root(new ZVBrowserApp(theme, *appearance, &EngineEnvironment::current().profile(), &window))
 {
+    // No start page: the tests open their own tabs.
+    BrowserScreen::SettingsReader reader = BrowserScreen::SettingsReader::store();
+    reader.load = [] {
+        BrowserSettings settings = SettingsService::defaults();
+        settings.startPage = QStringLiteral("home");
+        return settings;
+    };
+    root->browserScreen().setSettingsReader(reader);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(root);

@@ -181,7 +181,7 @@ private slots:
             given = choice ? (*choice ? QStringLiteral("true") : QStringLiteral("false"))
                            : QStringLiteral("none");
         });
-        auto* dialog = f.screen->findChild<QDialog*>(QStringLiteral("exitDialog"));
+        auto* dialog = f.find<QDialog>(QStringLiteral("exitDialog"));
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
         QSignalSpy accepted(dialog, &QDialog::accepted);
@@ -196,13 +196,12 @@ private slots:
             dialog->findChild<QPushButton*>(button)->click();
         QCOMPARE(given, answer);
         QCOMPARE(accepted.size(), 0); // neither answer reads as the dialog's "accepted"
-        QCOMPARE(f.exits, 0); // asking alone never exits
+        QCOMPARE(f.exits, 0);         // asking alone never exits
 
         // The home page's exit button asks first and exits only on "Ha, chiqish".
         f.find<QAbstractButton>(QStringLiteral("exitButton"))->click();
         QDialog* asked = nullptr;
-        QTRY_VERIFY((asked = f.screen->findChild<QDialog*>(QStringLiteral("exitDialog")))
-                    && asked->isVisible());
+        QTRY_VERIFY((asked = f.find<QDialog>(QStringLiteral("exitDialog"))) && asked->isVisible());
         if (button.isEmpty())
             QTest::keyClick(asked, Qt::Key_Escape);
         else

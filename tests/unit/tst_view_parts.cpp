@@ -18,7 +18,7 @@ private slots:
     {
         QTest::addColumn<int>("icon");
         QTest::addColumn<qreal>("scale");
-        for (int icon = int(Icon::Back); icon <= int(Icon::CloudOff); ++icon) {
+        for (int icon = int(Icon::Back); icon <= int(Icon::AdminSettings); ++icon) {
             for (const qreal scale : {1.0, 2.0})
                 QTest::addRow("icon %d at %gx", icon, scale) << icon << scale;
         }
