@@ -5,6 +5,7 @@
 #include "platform/system_appearance.h"
 #include "platform/web_profile.h"
 #include "screens/browser_screen.h"
+#include "screens/settings_screen.h"
 #include "utils/theme.h"
 #include "views/message_bar.h"
 #include "views/web_view_tab.h"
@@ -23,6 +24,7 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, WebP
     , m_browserModel(new BrowserModel(Clock::system(), this))
     , m_screens(new QStackedWidget(this))
     , m_messageBar(new MessageBar(this))
+    , m_profile(profile)
     , m_browserScreen(new BrowserScreen(*m_browserModel, theme, *m_messageBar, m_screens))
 {
     setObjectName(QStringLiteral("root"));
@@ -36,6 +38,9 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, WebP
                 return new WebViewTab(tab, *model, *profile, stack);
             });
     }
+
+    m_browserScreen->setSettingsOpener(
+        [this](std::function<void(const QString&)> done) { pushSettings(std::move(done)); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -52,6 +57,23 @@ ZVBrowserApp::~ZVBrowserApp()
 {
     // The screens refer to the model: let them go first.
     delete m_screens;
+}
+
+void ZVBrowserApp::pushSettings(std::function<void(const QString& code)> done)
+{
+    // The browser screen stays alive underneath, tabs and all.
+    auto* page = new SettingsScreen(m_theme, *m_messageBar, m_profile,
+                                    SettingsScreen::Reader::store(), m_screens);
+    m_screens->addWidget(page);
+    m_screens->setCurrentWidget(page);
+    page->setFocus();
+    connect(page, &SettingsScreen::finished, this,
+            [this, page, done = std::move(done)](const QString& code) {
+                m_screens->setCurrentWidget(m_browserScreen);
+                m_screens->removeWidget(page);
+                page->deleteLater();
+                done(code);
+            });
 }
 
 void ZVBrowserApp::applyTheme()

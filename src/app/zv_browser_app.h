@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QStackedWidget;
 
 namespace zv {
@@ -33,12 +35,15 @@ public:
 
 private:
     void applyTheme();
+    // The settings page over the browser screen, until it closes with its code.
+    void pushSettings(std::function<void(const QString& code)> done);
 
     ThemeModel& m_theme;
     SystemAppearance& m_appearance;
     BrowserModel* m_browserModel;
     QStackedWidget* m_screens;
     MessageBar* m_messageBar;
+    WebProfile* m_profile;
     BrowserScreen* m_browserScreen;
     bool m_darkApplied = false;
     bool m_themeApplied = false;

@@ -62,6 +62,10 @@ public:
     void setSettingsReader(SettingsReader reader);
     // Links handed over by the system; none: the screen takes no links.
     void setDeepLinkSource(DeepLinkSource* source);
+    // Pushes the settings page over the screen and, when it closes, hands back its
+    // result code ("open_admin", "test_mode_on", "test_mode_off" or empty).
+    using SettingsOpener = std::function<void(std::function<void(const QString& code)> done)>;
+    void setSettingsOpener(SettingsOpener opener);
 
     void _openService(const QString& address, const QString& name);
     void _showExitDialog(std::function<void(std::optional<bool>)> done);
@@ -89,10 +93,6 @@ public:
     bool isShowingHomePage() const;
     HeaderBar* header() const { return m_header; }
 
-signals:
-    // The settings screen is wanted; nothing answers it yet.
-    void settingsRequested();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -111,6 +111,7 @@ private:
     void showAdjacentTab(int step);
     void onServicesMenuChoice(const QString& value);
     void openStartPage(const QString& id);
+    void onSettingsResult(const QString& code);
     void stepThroughHistory(void (PageController::*can)(std::function<void(bool)>),
                             void (PageController::*go)());
     // The current tab's page handle, while its view exists.
@@ -135,6 +136,7 @@ private:
     const TimerSource* m_timers = &TimerSource::system();
     SettingsReader m_settings = SettingsReader::store();
     DeepLinkSource* m_deepLinks = nullptr;
+    SettingsOpener m_settingsOpener;
     bool m_startedTasks = false;
     std::unique_ptr<OneShotTimer> m_startPagePause;
     QColor m_accentColor;

@@ -3,6 +3,7 @@
 #include "screens/browser_screen.h"
 
 #include "models/browser_model.h"
+#include "models/service_catalog.h"
 #include "platform/browsing_data.h"
 #include "screens/header_bar.h"
 #include "screens/services_menu.h"
@@ -149,9 +150,37 @@ void BrowserScreen::onServicesMenuChoice(const QString& value)
         _openService(value, serviceNameForAddress(value, _isTestMode));
 }
 
+void BrowserScreen::setSettingsOpener(SettingsOpener opener)
+{
+    m_settingsOpener = std::move(opener);
+}
+
 void BrowserScreen::_openSettings()
 {
-    emit settingsRequested();
+    if (!m_settingsOpener)
+        return;
+    QPointer<BrowserScreen> screen(this);
+    m_settingsOpener([screen](const QString& code) {
+        // A screen that is gone has nothing to apply the flags or the code to.
+        if (!screen)
+            return;
+        // Whatever the code: a change made there (a locked panel) shows here too.
+        screen->_loadAdminState();
+        screen->_loadTestMode();
+        screen->onSettingsResult(code);
+    });
+}
+
+void BrowserScreen::onSettingsResult(const QString& code)
+{
+    if (code == QLatin1String("open_admin")) {
+        _openService(adminService().url, adminService().name);
+    } else if (code == QLatin1String("test_mode_on") || code == QLatin1String("test_mode_off")) {
+        // No tab of the old servers stays open.
+        m_model.closeAllTabs();
+        _showHomePage = true;
+        rebuild();
+    }
 }
 
 void BrowserScreen::closeCurrentTab()

@@ -36,6 +36,7 @@ public:
 
     // The clock of the lock-out; tests set their own.
     static void setClock(const Clock& clock);
+    static const Clock& clock() { return *s_clock; }
 
 private:
     static const Clock* s_clock;

@@ -1,5 +1,7 @@
 #include "views/confirm_dialog.h"
 
+#include "views/list_row.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,31 +10,11 @@
 
 namespace zv {
 
-namespace {
-
-QPushButton* textButton(const QString& label, const QColor& color, QWidget* parent)
-{
-    auto* button = new QPushButton(label, parent);
-    button->setFlat(true);
-    // Return presses the button that has the focus.
-    button->setAutoDefault(true);
-    button->setCursor(Qt::PointingHandCursor);
-    if (color.isValid())
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; "
-                                             "padding: 8px 14px; }")
-                                  .arg(color.name()));
-    else
-        button->setStyleSheet(QStringLiteral("QPushButton { padding: 8px 14px; }"));
-    return button;
-}
-
-} // namespace
-
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& noLabel,
                              const QString& yesLabel, const QColor& yesColor, QWidget* parent)
     : OverlayDialog(Placement::Centre, parent)
-    , m_no(textButton(noLabel, {}, card()))
-    , m_yes(textButton(yesLabel, yesColor, card()))
+    , m_no(makeTextButton(noLabel, {}, card()))
+    , m_yes(makeTextButton(yesLabel, yesColor, card()))
 {
     setWindowTitle(title);
     auto* heading = new QLabel(title, card());

@@ -55,6 +55,7 @@ void MessageBar::showMessage(const QString& text, const QColor& background,
     m_hideTimer.start(duration);
     QAccessibleEvent announce(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&announce);
+    emit messageShown(text, background);
 }
 
 bool MessageBar::eventFilter(QObject* watched, QEvent* event)

@@ -29,6 +29,9 @@ public:
     QColor background() const { return m_background; }
     std::chrono::milliseconds duration() const { return m_duration; }
 
+signals:
+    void messageShown(const QString& text, const QColor& background);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -163,7 +163,8 @@ private slots:
         test::ScreenFixture f;
         f.screen->setServiceFlags(true, true);
         f.openTabs(1);
-        QSignalSpy settings(f.screen, &BrowserScreen::settingsRequested);
+        int settings = 0;
+        f.screen->setSettingsOpener([&settings](auto) { ++settings; });
         ServicesMenu* menu = openMenu(f);
         if (entry.isEmpty()) {
             menu->close();
@@ -181,7 +182,7 @@ private slots:
         else if (!f.log.isEmpty())
             seen = f.log.join(u',').startsWith(QLatin1String("reload")) ? QStringLiteral("reload")
                                                                         : f.log.join(u',');
-        else if (!settings.isEmpty())
+        else if (settings > 0)
             seen = QStringLiteral("settings");
         else if (dialog)
             seen = QStringLiteral("exit dialog");

@@ -2,9 +2,14 @@
 
 #include "app/zv_browser_app.h"
 #include "models/browser_model.h"
+#include "models/service_catalog.h"
 #include "models/theme_model.h"
 #include "platform/system_appearance.h"
 #include "screens/browser_screen.h"
+#include "screens/home_page.h"
+#include "screens/service_grid.h"
+#include "screens/settings_screen.h"
+#include "services/settings_service.h"
 #include "utils/theme.h"
 
 #include <QApplication>
@@ -86,6 +91,74 @@ private slots:
         QVERIFY(!root.isDarkThemeApplied());
         appearance.switchTo(true);
         QVERIFY(!root.isDarkThemeApplied());
+    }
+
+    // The settings page over the browser screen, and what its result codes do.
+    void settingsHandOff_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<bool>("adminCard");
+        const QStringList kept{QStringLiteral("Savdo"), QStringLiteral("Chizmakor")};
+        QTest::newRow("back control: tabs kept") << "back" << kept << 4 << true;
+        QTest::newRow("locked, then back: the administrator card goes")
+            << "lock" << kept << 4 << false;
+        QTest::newRow("administrator entry")
+            << "admin" << (kept + QStringList{QStringLiteral("Admin")}) << 4 << true;
+        QTest::newRow("test mode off: every tab closes") << "switch" << QStringList() << 3 << false;
+    }
+
+    void settingsHandOff()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, tabs);
+        QFETCH(int, cards);
+        QFETCH(bool, adminCard);
+        BrowserSettings stored = SettingsService::defaults();
+        stored.startPage = QStringLiteral("home");
+        SettingsService::save(stored);
+        SettingsService::setTestMode(true);
+        SettingsService::setAdminUnlocked(true);
+        ThemeModel theme;
+        FakeAppearance appearance;
+        ZVBrowserApp root(theme, appearance);
+        root.resize(1000, 800);
+        root.show();
+        BrowserScreen& screen = root.browserScreen();
+        screen._openService(testServices().at(0).url, QStringLiteral("Savdo"));
+        screen._openService(testServices().at(2).url, QStringLiteral("Chizmakor"));
+
+        screen._openSettings();
+        auto* page = root.findChild<SettingsScreen*>();
+        QVERIFY(page && page->isVisible());
+        QVERIFY(!screen.isVisible());
+        QTRY_VERIFY(root.findChild<QWidget*>(QStringLiteral("adminStatusRow")));
+        QTRY_VERIFY(page->isAdminUnlocked());
+        if (action == QLatin1String("back")) {
+            page->leave();
+        } else if (action == QLatin1String("lock")) {
+            page->_lockAdmin();
+            page->leave();
+        } else if (action == QLatin1String("admin")) {
+            QTest::mouseClick(root.findChild<QWidget*>(QStringLiteral("adminEntryRow")),
+                              Qt::LeftButton);
+        } else {
+            page->_toggleTestMode();
+        }
+        QTRY_VERIFY(!root.findChild<SettingsScreen*>());
+        QVERIFY(screen.isVisible());
+        QStringList names;
+        for (const WebViewModel* tab : root.browserModel().tabs())
+            names << tab->title();
+        QCOMPARE(names, tabs);
+        if (action == QLatin1String("admin"))
+            QCOMPARE(root.browserModel().currentTab()->url(), QUrl(adminService().url));
+        QCOMPARE(screen.isShowingHomePage(), tabs.isEmpty());
+        auto* home = root.findChild<HomePage*>();
+        QCOMPARE(home->grid()->cards().size(), cards);
+        QCOMPARE(home->findChild<QWidget*>(QStringLiteral("adminCard"))->isVisibleTo(home),
+                 adminCard);
     }
 
     void rootProvidesOneModelToTheScreen()

@@ -1,0 +1,442 @@
+#include "screens/settings_screen.h"
+
+#include "models/theme_model.h"
+#include "screens/accent_palette.h"
+#include "screens/start_page_picker.h"
+#include "services/settings_service.h"
+#include "utils/log.h"
+#include "utils/user_agent.h"
+#include "views/busy_indicator.h"
+#include "views/icon_button.h"
+#include "views/list_row.h"
+#include "views/message_bar.h"
+#include "views/outlined_button.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zv {
+
+namespace {
+
+const QColor onAccent = QColor::fromRgba(0xDD000000);
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: palette(midlight);"));
+    return line;
+}
+
+// The version row's square in the accent colour, with a building in it.
+class AccentSquare final : public QWidget {
+public:
+    AccentSquare(QColor color, QWidget* parent)
+        : QWidget(parent)
+        , m_color(std::move(color))
+    {
+        setFixedSize(48, 48);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color);
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+        paintIcon(painter, QRectF(12, 12, 24, 24), Icon::Building, QColor::fromRgba(0x8A000000));
+    }
+
+private:
+    QColor m_color;
+};
+
+template <typename Action>
+void guarded(const char* name, Action action)
+{
+    try {
+        action();
+    } catch (const std::exception& error) {
+        qCWarning(lcApp).noquote()
+            << QStringLiteral("SettingsScreen.%1 xatolik: %2")
+                   .arg(QLatin1String(name), QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace
+
+SettingsScreen::Reader SettingsScreen::Reader::store()
+{
+    return {&SettingsService::load, &SettingsService::isTestMode,
+            &SettingsService::isAdminUnlocked};
+}
+
+SettingsScreen::SettingsScreen(ThemeModel& theme, MessageBar& messages, BrowsingData* browsingData,
+                               Reader reader, QWidget* parent)
+    : QWidget(parent)
+    , m_theme(theme)
+    , m_messages(messages)
+    , m_browsingData(browsingData)
+    , m_reader(std::move(reader))
+    , m_pages(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("settingsScreen"));
+    setAutoFillBackground(true);
+
+    m_loading = new QWidget(this);
+    auto* spinner = new BusyIndicator(m_loading);
+    auto* centre = new QVBoxLayout(m_loading);
+    centre->addWidget(spinner, 0, Qt::AlignCenter);
+    m_pages->addWidget(m_loading);
+
+    // A way out when the settings cannot be read.
+    m_failed = new QWidget(this);
+    m_failed->setObjectName(QStringLiteral("settingsFailed"));
+    auto* reason = new QLabel(QStringLiteral("Sozlamalarni o'qib bo'lmadi."), m_failed);
+    reason->setStyleSheet(QStringLiteral("font-size: 16px;"));
+    auto* back = new OutlinedButton(QStringLiteral("Orqaga"), Icon::Back, m_failed);
+    back->setObjectName(QStringLiteral("settingsFailedBack"));
+    connect(back, &OutlinedButton::clicked, this, &SettingsScreen::leave);
+    auto* failedColumn = new QVBoxLayout(m_failed);
+    failedColumn->addStretch();
+    failedColumn->addWidget(reason, 0, Qt::AlignHCenter);
+    failedColumn->addSpacing(16);
+    failedColumn->addWidget(back, 0, Qt::AlignHCenter);
+    failedColumn->addStretch();
+    m_pages->addWidget(m_failed);
+
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this, &SettingsScreen::leave);
+    connect(&m_theme, &ThemeModel::changed, this, &SettingsScreen::refresh);
+
+    // The page shows at once; what it shows arrives after.
+    QTimer::singleShot(0, this, [this] {
+        _loadSettings();
+        _loadAdminState();
+        _loadTestMode();
+    });
+}
+
+QString SettingsScreen::_getStartPageName(const QString& startPage)
+{
+    static const QList<std::pair<QString, QString>> names{
+        {QStringLiteral("home"), QStringLiteral("Bosh sahifa")},
+        {QStringLiteral("savdo"), QStringLiteral("Savdo")},
+        {QStringLiteral("chizmakor"), QStringLiteral("Chizmakor")},
+        {QStringLiteral("hamkor"), QStringLiteral("Hamkor Baza")},
+        {QStringLiteral("hamkor_baza"), QStringLiteral("Hamkor Baza")},
+        {QStringLiteral("fazo"), QStringLiteral("Fazo Sahna")},
+        {QStringLiteral("fazo_sahna"), QStringLiteral("Fazo Sahna")},
+        {QStringLiteral("admin"), QStringLiteral("Admin")},
+    };
+    for (const auto& [id, name] : names) {
+        if (id == startPage)
+            return name;
+    }
+    return QStringLiteral("Bosh sahifa");
+}
+
+void SettingsScreen::_loadSettings()
+{
+    try {
+        _settings = m_reader.load();
+    } catch (const std::exception& error) {
+        qCWarning(lcApp).noquote() << QStringLiteral("SettingsScreen._loadSettings xatolik: ")
+                                          + QString::fromUtf8(error.what());
+        m_pages->setCurrentWidget(m_failed);
+        return;
+    }
+    m_openedAccent = ThemeModel::_hexToColor(_settings->themeColorHex);
+    buildPage();
+    refresh();
+    m_pages->setCurrentWidget(m_content);
+}
+
+void SettingsScreen::_loadAdminState()
+{
+    guarded("_loadAdminState", [this] {
+        _isAdminUnlocked = m_reader.isAdminUnlocked();
+        refresh();
+    });
+}
+
+void SettingsScreen::_loadTestMode()
+{
+    guarded("_loadTestMode", [this] {
+        _isTestMode = m_reader.isTestMode();
+        refresh();
+    });
+}
+
+QWidget* SettingsScreen::buildTitleBar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("settingsTitleBar"));
+    bar->setAutoFillBackground(true);
+    bar->setFixedHeight(56);
+    auto* back = new IconButton(Icon::Back, 24, onAccent, bar);
+    back->setObjectName(QStringLiteral("settingsBack"));
+    back->setLabel(QStringLiteral("Orqaga"));
+    back->setFixedSize(40, 40);
+    connect(back, &IconButton::clicked, this, &SettingsScreen::leave);
+    m_title = new QLabel(bar);
+    m_title->setObjectName(QStringLiteral("settingsTitle"));
+    m_title->setStyleSheet(QStringLiteral("font-size: 20px; color: #DD000000;"));
+    auto* save = makeTextButton(QStringLiteral("Saqlash"), onAccent, bar);
+    save->setObjectName(QStringLiteral("saveButton"));
+    save->setAutoDefault(false);
+    connect(save, &QPushButton::clicked, this, &SettingsScreen::_saveSettings);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->addWidget(back);
+    row->addSpacing(8);
+    row->addWidget(m_title, 1);
+    row->addWidget(save);
+    return bar;
+}
+
+QWidget* SettingsScreen::buildTestBanner()
+{
+    const QColor orange = QColor::fromRgba(0xFFFF9800);
+    auto* banner = new QWidget;
+    banner->setObjectName(QStringLiteral("testBanner"));
+    banner->setAutoFillBackground(true);
+    QPalette p = banner->palette();
+    p.setColor(QPalette::Window, QColor::fromRgba(0xFFFFE0B2));
+    banner->setPalette(p);
+    auto* text = new QLabel(QStringLiteral("Test rejim yoqilgan"), banner);
+    text->setStyleSheet(QStringLiteral("color: #FF9800; font-weight: 600;"));
+    auto* off = makeTextButton(QStringLiteral("O'chirish"), {}, banner);
+    off->setObjectName(QStringLiteral("testModeOffButton"));
+    off->setAutoDefault(false);
+    connect(off, &QPushButton::clicked, this, &SettingsScreen::_toggleTestMode);
+    auto* row = new QHBoxLayout(banner);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(8);
+    row->addWidget(new IconView(Icon::Flask, 20, orange, banner));
+    row->addWidget(text, 1);
+    row->addWidget(off);
+    return banner;
+}
+
+QWidget* SettingsScreen::buildCacheRow()
+{
+    auto* row = new ListRow(QStringLiteral("Keshni tozalash"));
+    row->setObjectName(QStringLiteral("cacheRow"));
+    row->setLeadingIcon(Icon::Broom, QColor::fromRgba(0xFFFF9800));
+    row->setSubtitle(QStringLiteral("Cache, cookies va localStorage ni o'chirish"));
+    auto* clear = new QPushButton(makeIcon(Icon::Trash, QColor::fromRgba(0xFFF44336)),
+                                  QStringLiteral("Tozalash"));
+    clear->setObjectName(QStringLiteral("clearCacheButton"));
+    clear->setIconSize(QSize(18, 18));
+    clear->setCursor(Qt::PointingHandCursor);
+    clear->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #FFEBEE; color: #F44336; border: none; border-radius: 18px;"
+        " padding: 8px 16px; font-weight: 600; }"
+        " QPushButton:hover { background: #FFCDD2; } QPushButton:focus { border: 2px solid "
+        "#F44336; }"));
+    connect(clear, &QPushButton::clicked, this, &SettingsScreen::_clearCache);
+    row->setTrailing(clear);
+    return row;
+}
+
+void SettingsScreen::buildAdminSection(QWidget* list)
+{
+    auto* header = new SectionHeader(QStringLiteral("Admin panel"), list);
+    m_adminStatus = new ListRow(QString(), list);
+    m_adminStatus->setObjectName(QStringLiteral("adminStatusRow"));
+    auto* buttons = new QWidget;
+    m_lockButton = makeTextButton(QStringLiteral("Yopish"), {}, buttons);
+    m_lockButton->setObjectName(QStringLiteral("lockAdminButton"));
+    m_unlockButton = new QPushButton(QStringLiteral("Ochish"), buttons);
+    m_unlockButton->setObjectName(QStringLiteral("unlockAdminButton"));
+    m_unlockButton->setCursor(Qt::PointingHandCursor);
+    m_unlockButton->setStyleSheet(QStringLiteral(
+        "QPushButton { background: palette(highlight); color: palette(highlighted-text);"
+        " border: none; border-radius: 18px; padding: 8px 20px; font-weight: 600; }"
+        " QPushButton:focus { border: 2px solid palette(text); }"));
+    connect(m_lockButton, &QPushButton::clicked, this, &SettingsScreen::_lockAdmin);
+    connect(m_unlockButton, &QPushButton::clicked, this, &SettingsScreen::_showAdminPasswordDialog);
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->addWidget(m_lockButton);
+    buttonRow->addWidget(m_unlockButton);
+    m_adminStatus->setTrailing(buttons);
+
+    m_adminEntry = new ListRow(QStringLiteral("Admin panelga kirish"), list);
+    m_adminEntry->setObjectName(QStringLiteral("adminEntryRow"));
+    m_adminEntry->setActionable(true);
+    m_adminEntry->setLeadingIcon(Icon::AdminSettings, palette().color(QPalette::WindowText));
+    m_adminEntry->setTrailing(new IconView(Icon::ChevronRight, 24, QColor::fromRgba(0xFF9E9E9E)));
+    connect(m_adminEntry, &ListRow::clicked, this,
+            [this] { finish(QStringLiteral("open_admin")); });
+    m_adminSection = {header, m_adminStatus, m_adminEntry, divider(list)};
+}
+
+void SettingsScreen::buildPage()
+{
+    m_content = new QWidget(this);
+    m_titleBar = buildTitleBar();
+    m_titleBar->setParent(m_content);
+    auto* scroll = new QScrollArea(m_content);
+    scroll->setObjectName(QStringLiteral("settingsList"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_banner = buildTestBanner();
+    column->addWidget(m_banner);
+    column->addWidget(new SectionHeader(QStringLiteral("Boshlang'ich sahifa"), list));
+    m_startPageRow = new ListRow(QStringLiteral("Ilova ochilganda"), list);
+    m_startPageRow->setObjectName(QStringLiteral("startPageRow"));
+    m_startPageRow->setActionable(true);
+    m_startPageRow->setTrailing(new IconView(Icon::ChevronRight, 24, QColor::fromRgba(0xFF9E9E9E)));
+    connect(m_startPageRow, &ListRow::clicked, this, &SettingsScreen::_showStartPagePicker);
+    column->addWidget(m_startPageRow);
+    column->addWidget(divider(list));
+
+    column->addWidget(new SectionHeader(QStringLiteral("Rang"), list));
+    m_palette = new AccentPalette(_accentColors, list);
+    connect(m_palette, &AccentPalette::colorChosen, this, [this](const QColor& color) {
+        guarded("setThemeColor", [&] { m_theme.setThemeColor(ThemeModel::_colorToHex(color)); });
+    });
+    column->addWidget(m_palette);
+    column->addWidget(divider(list));
+
+    column->addWidget(new SectionHeader(QStringLiteral("Mavzu"), list));
+    auto* themeRow = new ListRow(QStringLiteral("Ko'rinish"), list);
+    m_themeChoice = new QComboBox;
+    m_themeChoice->setObjectName(QStringLiteral("themeChoice"));
+    m_themeChoice->setAccessibleName(QStringLiteral("Ko'rinish"));
+    m_themeChoice->addItem(QStringLiteral("Yorug'"), QStringLiteral("light"));
+    m_themeChoice->addItem(QStringLiteral("Qorong'i"), QStringLiteral("dark"));
+    m_themeChoice->addItem(QStringLiteral("Tizim"), QStringLiteral("system"));
+    connect(m_themeChoice, &QComboBox::activated, this, [this](int index) {
+        const QString mode = m_themeChoice->itemData(index).toString();
+        guarded("setTheme", [&] { m_theme.setTheme(mode); });
+    });
+    themeRow->setTrailing(m_themeChoice);
+    column->addWidget(themeRow);
+    column->addWidget(divider(list));
+
+    column->addWidget(new SectionHeader(QStringLiteral("Kesh va Ma'lumotlar"), list));
+    column->addWidget(buildCacheRow());
+    column->addWidget(divider(list));
+
+    buildAdminSection(list);
+    for (QWidget* part : std::as_const(m_adminSection))
+        column->addWidget(part);
+
+    column->addWidget(new SectionHeader(QStringLiteral("Ilova haqida"), list));
+    m_versionRow = new ListRow(QStringLiteral("Zarvona"), list);
+    m_versionRow->setObjectName(QStringLiteral("versionRow"));
+    m_versionRow->setActionable(true);
+    m_versionRow->setLeading(new AccentSquare(m_openedAccent, m_versionRow));
+    connect(m_versionRow, &ListRow::clicked, this, &SettingsScreen::_onVersionTap);
+    column->addWidget(m_versionRow);
+    auto* developer = new ListRow(QStringLiteral("Ishlab chiquvchi"), list);
+    developer->setSubtitle(QStringLiteral("Zarvona Team"));
+    column->addWidget(developer);
+    column->addSpacing(32);
+    column->addStretch();
+    scroll->setWidget(list);
+
+    auto* page = new QVBoxLayout(m_content);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(m_titleBar);
+    page->addWidget(scroll, 1);
+    m_pages->addWidget(m_content);
+}
+
+void SettingsScreen::refresh()
+{
+    if (!m_content || !_settings)
+        return;
+    m_title->setText(_isTestMode ? QStringLiteral("Sozlamalar (TEST)")
+                                 : QStringLiteral("Sozlamalar"));
+    QPalette bar = m_titleBar->palette();
+    bar.setColor(QPalette::Window, m_theme.themeColor());
+    m_titleBar->setPalette(bar);
+    m_banner->setVisible(_isTestMode);
+    m_startPageRow->setSubtitle(_getStartPageName(_settings->startPage));
+    m_palette->setSelectedText(m_theme.themeColorHex());
+    m_themeChoice->setCurrentIndex(m_themeChoice->findData(m_theme.themeString()));
+    for (QWidget* part : std::as_const(m_adminSection))
+        part->setVisible(_isTestMode);
+    m_adminEntry->setVisible(_isTestMode && _isAdminUnlocked);
+    m_adminStatus->setLeadingIcon(_isAdminUnlocked ? Icon::LockOpen : Icon::Lock,
+                                  QColor::fromRgba(_isAdminUnlocked ? 0xFF4CAF50 : 0xFF9E9E9E));
+    m_adminStatus->setTitle(_isAdminUnlocked ? QStringLiteral("Admin ochiq")
+                                             : QStringLiteral("Admin yopiq"));
+    m_adminStatus->setSubtitle(_isAdminUnlocked ? QStringLiteral("Admin panelga kirish mumkin")
+                                                : QStringLiteral("Parol bilan ochish"));
+    m_lockButton->setVisible(_isAdminUnlocked);
+    m_unlockButton->setVisible(!_isAdminUnlocked);
+    m_versionRow->setSubtitle(QStringLiteral("Versiya ") + appVersion
+                              + (_isTestMode ? QStringLiteral(" (TEST)") : QString()));
+}
+
+void SettingsScreen::_showStartPagePicker()
+{
+    if (!_settings)
+        return;
+    auto* picker = new StartPagePicker(startPageOptions(_isTestMode), _settings->startPage, this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &StartPagePicker::picked, this, [this](const QString& id) {
+        // Kept in the record only; "Saqlash" stores it.
+        _settings->startPage = id;
+        refresh();
+    });
+    picker->openOver();
+}
+
+void SettingsScreen::_saveSettings()
+{
+    if (!_settings)
+        return;
+    // The theme and accent colour the user sees are what the record keeps, so a
+    // save never turns back a choice the model has already stored.
+    BrowserSettings record = *_settings;
+    record.theme = m_theme.themeString();
+    record.themeColorHex = m_theme.themeColorHex();
+    bool saved = false;
+    guarded("_saveSettings", [&] {
+        SettingsService::save(record);
+        saved = true;
+    });
+    if (saved)
+        m_messages.showMessage(QStringLiteral("Sozlamalar saqlandi"));
+}
+
+void SettingsScreen::leave()
+{
+    finish(QString());
+}
+
+void SettingsScreen::finish(const QString& code)
+{
+    // The page ends once, whatever asks for it next.
+    if (m_finished)
+        return;
+    m_finished = true;
+    emit finished(code);
+}
+
+} // namespace zv

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "models/browser_settings.h"
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+
+namespace zv {
+
+class AccentPalette;
+class BrowsingData;
+class ListRow;
+class MessageBar;
+class ThemeModel;
+
+// The settings page, pushed over the browser screen: start page, accent colour,
+// theme, cache clearing, the administrator panel in test mode, and the version
+// row whose fifth tap switches test mode. It ends with a result code ("open_admin",
+// "test_mode_on", "test_mode_off", or empty when the user just leaves).
+class SettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QList<QColor> _accentColors{
+        QColor::fromRgba(0xFFF5E6A3), QColor::fromRgba(0xFF4285F4), QColor::fromRgba(0xFF34A853),
+        QColor::fromRgba(0xFFEA4335), QColor::fromRgba(0xFFFBBC05), QColor::fromRgba(0xFF9C27B0),
+        QColor::fromRgba(0xFF00BCD4), QColor::fromRgba(0xFFFF5722), QColor::fromRgba(0xFF607D8B)};
+    static constexpr int tapsToSwitch = 5;
+
+    // Where the page reads the stored record and flags; the settings store by default.
+    struct Reader {
+        std::function<BrowserSettings()> load;
+        std::function<bool()> isTestMode;
+        std::function<bool()> isAdminUnlocked;
+
+        static Reader store();
+    };
+
+    SettingsScreen(ThemeModel& theme, MessageBar& messages, BrowsingData* browsingData,
+                   Reader reader = Reader::store(), QWidget* parent = nullptr);
+
+    static QString _getStartPageName(const QString& startPage);
+
+    void _saveSettings();
+    void _showStartPagePicker();
+    void _onVersionTap();
+    void _toggleTestMode();
+    void _clearCache();
+    void _showAdminPasswordDialog();
+    void _lockAdmin();
+    // The back control: leaves without a result.
+    void leave();
+
+    const std::optional<BrowserSettings>& settings() const { return _settings; }
+    bool isTestMode() const { return _isTestMode; }
+    bool isAdminUnlocked() const { return _isAdminUnlocked; }
+
+signals:
+    void finished(const QString& resultCode);
+
+private:
+    void _loadSettings();
+    void _loadAdminState();
+    void _loadTestMode();
+    void buildPage();
+    QWidget* buildTitleBar();
+    QWidget* buildTestBanner();
+    QWidget* buildCacheRow();
+    void buildAdminSection(QWidget* list);
+    void refresh();
+    void finish(const QString& code);
+    void onPasswordGiven(int result, QString password);
+
+    ThemeModel& m_theme;
+    MessageBar& m_messages;
+    BrowsingData* m_browsingData;
+    Reader m_reader;
+
+    // Private state
+    std::optional<BrowserSettings> _settings;
+    bool _isAdminUnlocked = false;
+    bool _isTestMode = false;
+    int _versionTapCount = 0;
+
+    bool m_finished = false;
+    QColor m_openedAccent; // the record's accent colour when the page opened
+    QStackedLayout* m_pages = nullptr;
+    QWidget* m_loading = nullptr;
+    QWidget* m_failed = nullptr;
+    QWidget* m_content = nullptr;
+    QWidget* m_titleBar = nullptr;
+    QLabel* m_title = nullptr;
+    QWidget* m_banner = nullptr;
+    ListRow* m_startPageRow = nullptr;
+    AccentPalette* m_palette = nullptr;
+    QComboBox* m_themeChoice = nullptr;
+    QList<QWidget*> m_adminSection;
+    ListRow* m_adminStatus = nullptr;
+    QPushButton* m_lockButton = nullptr;
+    QPushButton* m_unlockButton = nullptr;
+    ListRow* m_adminEntry = nullptr;
+    ListRow* m_versionRow = nullptr;
+    QWidget* m_versionSquare = nullptr;
+};
+
+} // namespace zv
