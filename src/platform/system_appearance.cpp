@@ -1,5 +1,9 @@
 #include "platform/system_appearance.h"
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0) && defined(Q_OS_LINUX)
+#include "platform/portal_appearance.h"
+#endif
+
 #include <QGuiApplication>
 #include <QPalette>
 #include <QStyleHints>
@@ -43,7 +47,13 @@ private:
 
 SystemAppearance* SystemAppearance::createForPlatform(QObject* parent)
 {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0) && defined(Q_OS_LINUX)
+    // Qt does not follow the desktop's preference yet; the portal tells it live.
+    const bool paletteIsDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    return new PortalAppearance(paletteIsDark, QDBusConnection::sessionBus(), parent);
+#else
     return new PlatformAppearance(parent);
+#endif
 }
 
 } // namespace zv

@@ -324,6 +324,7 @@ void SettingsScreen::buildPage()
     m_themeChoice = new QComboBox;
     m_themeChoice->setObjectName(QStringLiteral("themeChoice"));
     m_themeChoice->setAccessibleName(QStringLiteral("Ko'rinish"));
+    m_themeChoice->setMinimumSize(140, 34);
     m_themeChoice->addItem(QStringLiteral("Yorug'"), QStringLiteral("light"));
     m_themeChoice->addItem(QStringLiteral("Qorong'i"), QStringLiteral("dark"));
     m_themeChoice->addItem(QStringLiteral("Tizim"), QStringLiteral("system"));

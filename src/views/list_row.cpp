@@ -52,8 +52,8 @@ ListRow::ListRow(const QString& title, QWidget* parent)
         label->setTextFormat(Qt::PlainText);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    m_title->setStyleSheet(QStringLiteral("font-size: 16px;"));
-    m_subtitle->setStyleSheet(QStringLiteral("font-size: 14px; color: palette(placeholder-text);"));
+    m_title->setStyleSheet(QStringLiteral("font-size: 16px; color: palette(window-text);"));
+    m_subtitle->setStyleSheet(QStringLiteral("font-size: 14px; color: palette(dark);"));
     m_subtitle->hide();
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -4,12 +4,15 @@
 #include "settle.h"
 
 #include "platform/web_profile.h"
+#include "screens/settings_screen.h"
+#include "views/confirm_dialog.h"
 #include "views/message_bar.h"
 #include "views/notice_panel.h"
 #include "views/outlined_button.h"
 #include "views/web_view_tab.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QSignalSpy>
 
 using namespace zv;
@@ -132,6 +135,39 @@ private slots:
                      QStringLiteral("Cache tozalandi va sahifa yangilandi"));
         // The reloaded page came without the login cookie.
         QCOMPARE(lastCookie(QStringLiteral("/store")), QByteArray());
+    }
+
+    void clearingFromTheSettingsPageEndsTheLogin()
+    {
+        AppHarness app;
+        app.screen()._openService(platform + QStringLiteral("/store"), QStringLiteral("Savdo"));
+        QVERIFY(app.waitForPage(platform + QStringLiteral("/store")));
+        const auto cookieOnNextLoad = [&](const QString& path) {
+            app.model().currentTab()->controller->load(QUrl(platform + path));
+            if (!app.waitForPage(platform + path))
+                return QByteArray("no load");
+            return lastCookie(path);
+        };
+        QCOMPARE(cookieOnNextLoad(QStringLiteral("/check")), QByteArray("login=ok"));
+
+        const auto clearFromSettings = [&](bool confirm) {
+            app.screen()._openSettings();
+            QPushButton* button = nullptr;
+            QTRY_VERIFY(
+                (button = app.window.findChild<QPushButton*>(QStringLiteral("clearCacheButton"))));
+            button->click();
+            auto* dialog = app.window.findChild<ConfirmDialog*>(QStringLiteral("clearCacheDialog"));
+            QVERIFY(dialog);
+            (confirm ? dialog->yesButton() : dialog->noButton())->click();
+            if (confirm)
+                QTRY_COMPARE_WITH_TIMEOUT(app.root->messageBar().text(),
+                                          QStringLiteral("Kesh muvaffaqiyatli tozalandi"), 15000);
+            app.window.findChild<SettingsScreen*>()->leave();
+        };
+        clearFromSettings(false);
+        QCOMPARE(cookieOnNextLoad(QStringLiteral("/other")), QByteArray("login=ok"));
+        clearFromSettings(true);
+        QCOMPARE(cookieOnNextLoad(QStringLiteral("/check")), QByteArray());
     }
 
     void unreachablePageExplainsAndRetries()

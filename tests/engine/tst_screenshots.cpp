@@ -6,8 +6,10 @@
 #include "engine_environment.h"
 
 #include "models/service_catalog.h"
+#include "services/settings_service.h"
 
 #include <QCursor>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QScreen>
@@ -61,6 +63,31 @@ private slots:
         app.screen().setServiceFlags(testMode, testMode);
         QVERIFY(QTest::qWaitForWindowExposed(&app.window));
         save(app.window, QString::fromLatin1(QTest::currentDataTag()));
+    }
+
+    void settingsPage()
+    {
+        SettingsService::setTestMode(true);
+        SettingsService::setAdminUnlocked(true);
+        AppHarness app({1000, 960});
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window));
+        app.screen()._openSettings();
+        QTRY_VERIFY(app.window.findChild<QWidget*>(QStringLiteral("versionRow")));
+        QTest::qWait(100);
+        save(app.window, QStringLiteral("settings"));
+        SettingsService::setTestMode(false);
+        SettingsService::setAdminUnlocked(false);
+    }
+
+    void exitQuestion()
+    {
+        AppHarness app({1000, 700});
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window));
+        app.screen()._showExitDialog([](std::optional<bool>) {});
+        QTRY_VERIFY(app.window.findChild<QDialog*>(QStringLiteral("exitDialog")));
+        QWidget* dialog = app.window.findChild<QDialog*>(QStringLiteral("exitDialog"));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        save(*dialog, QStringLiteral("exit-dialog"));
     }
 
     void browserWithThreeTabs()
