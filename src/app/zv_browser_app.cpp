@@ -34,8 +34,15 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, WebP
     if (profile) {
         m_browserScreen->setBrowsingData(profile);
         m_browserScreen->setTabViewFactory(
-            [model = m_browserModel, profile](WebViewModel& tab, QWidget* stack) -> QWidget* {
-                return new WebViewTab(tab, *model, *profile, stack);
+            [this, profile](WebViewModel& tab, QWidget* stack) -> QWidget* {
+                auto* view = new WebViewTab(tab, *m_browserModel, *profile, stack);
+                connect(view, &WebViewTab::openInNewTabRequested, m_browserScreen,
+                        &BrowserScreen::openLinkInNewTab);
+                connect(view, &WebViewTab::messageRequested, m_messageBar,
+                        [this](const QString& text, const QColor& background) {
+                            m_messageBar->showMessage(text, background);
+                        });
+                return view;
             });
     }
 

@@ -21,6 +21,11 @@ public:
     virtual void reload() = 0;
     virtual void load(const QUrl& url) = 0;
     virtual void clearCache(std::function<void(bool ok)> done) = 0;
+    // Lets the page have its say (a leave-page question) and calls `close` if it
+    // agrees; a page that says stay never calls it.
+    virtual void requestClose(std::function<void()> close) = 0;
+    // The system's print dialog for the page.
+    virtual void print() = 0;
 };
 
 } // namespace zv

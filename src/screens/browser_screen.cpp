@@ -154,11 +154,26 @@ void BrowserScreen::onTabClicked(int index)
 
 void BrowserScreen::onTabCloseClicked(int index)
 {
-    m_model.closeTab(index);
-    if (m_model.tabs().isEmpty()) {
-        _showHomePage = true;
-        rebuild();
-    }
+    WebViewModel* tab = m_model.tabs().value(index);
+    if (!tab)
+        return;
+    const QPointer<BrowserScreen> screen(this);
+    const QPointer<WebViewModel> closing(tab);
+    const auto close = [screen, closing] {
+        if (!screen || !closing)
+            return;
+        // The tab may have moved while its page was asked.
+        screen->m_model.closeTab(int(screen->m_model.tabs().indexOf(closing.data())));
+        if (screen->m_model.tabs().isEmpty()) {
+            screen->_showHomePage = true;
+            screen->rebuild();
+        }
+    };
+    // A live page has its say first (a leave-page question); a discarded one has none.
+    PageController* page = _showHomePage ? nullptr : tab->controller.data();
+    if (!page)
+        return close();
+    page->requestClose(close);
 }
 
 void BrowserScreen::rebuild()

@@ -90,6 +90,12 @@ public:
     void _initDeepLinks();
     void _handleDeepLink(const QUrl& link);
 
+    // "Open in a new tab" from a page's menu: a platform link, named as a deep
+    // link is; nothing once 20 tabs are open.
+    void openLinkInNewTab(const QUrl& link);
+    // Ctrl+P: the current page's print dialog.
+    void printCurrentPage();
+
     bool isShowingHomePage() const;
     HeaderBar* header() const { return m_header; }
 

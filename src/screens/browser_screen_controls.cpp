@@ -183,6 +183,12 @@ void BrowserScreen::onSettingsResult(const QString& code)
     }
 }
 
+void BrowserScreen::printCurrentPage()
+{
+    if (PageController* page = liveController())
+        page->print();
+}
+
 void BrowserScreen::closeCurrentTab()
 {
     if (_showHomePage || !m_model.currentTab())
@@ -215,6 +221,7 @@ void BrowserScreen::installShortcuts()
     add({QKeySequence(Qt::ALT | Qt::Key_Home)}, &BrowserScreen::_goHome);
     add({QKeySequence(Qt::ALT | Qt::Key_F)}, &BrowserScreen::_showServicesMenu);
     add({QKeySequence(Qt::CTRL | Qt::Key_W)}, &BrowserScreen::closeCurrentTab);
+    add({QKeySequence(Qt::CTRL | Qt::Key_P)}, &BrowserScreen::printCurrentPage);
     add({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
         [this] { showAdjacentTab(1); });
     add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),

@@ -123,4 +123,11 @@ void BrowserScreen::_handleDeepLink(const QUrl& link)
     _openService(text, deepLinkServiceName(link.host()));
 }
 
+void BrowserScreen::openLinkInNewTab(const QUrl& link)
+{
+    if (m_model.tabs().size() >= BrowserModel::maxTabs)
+        return;
+    _handleDeepLink(link);
+}
+
 } // namespace zv

@@ -37,7 +37,7 @@ OverlayDialog::OverlayDialog(Placement placement, QWidget* parent)
     }
 }
 
-void OverlayDialog::openOver()
+void OverlayDialog::prepare()
 {
     // The app as it stands, dimmed, behind the card: no compositor needed.
     QWidget* window = parentWidget();
@@ -48,7 +48,18 @@ void OverlayDialog::openOver()
         m_rise->setEndValue(1.0);
         m_rise->start();
     }
+}
+
+void OverlayDialog::openOver()
+{
+    prepare();
     open();
+}
+
+int OverlayDialog::execOver()
+{
+    prepare();
+    return exec();
 }
 
 QRect OverlayDialog::cardGeometry() const

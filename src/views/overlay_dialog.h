@@ -24,6 +24,8 @@ public:
 
     // Opens it over the parent's window and returns at once.
     void openOver();
+    // The same, waiting for the answer, for callers that must answer at once.
+    int execOver();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,6 +34,7 @@ protected:
 
 private:
     void placeCard();
+    void prepare();
 
     Placement m_placement;
     QFrame* m_card;

@@ -2,15 +2,43 @@
 
 #include "utils/log.h"
 #include "utils/navigation.h"
+#include "views/page_dialog.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QPointer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 namespace zv {
+
+namespace {
+
+WebPage::FileChooser& fileChooser()
+{
+    static WebPage::FileChooser chooser;
+    return chooser;
+}
+
+// The engine asks whether to leave a page through the confirm hook, with this text.
+QString leaveQuestion()
+{
+    return QCoreApplication::translate(
+        "QWebEnginePage",
+        "Are you sure you want to leave this page? Changes that you made may not be saved.");
+}
+
+} // namespace
+
+void WebPage::setFileChooser(FileChooser chooser)
+{
+    fileChooser() = std::move(chooser);
+}
 
 WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent)
@@ -47,6 +75,10 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
         if (!isAddressStandIn(title, url()))
             emit documentTitleChanged(title);
     });
+    // Notifications, location, camera, microphone and screen capture: refused
+    // without a prompt.
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            &WebPage::onPermissionRequested);
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             [this](RenderProcessTerminationStatus status, int) {
                 if (status != NormalTerminationStatus)
@@ -101,6 +133,9 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
+        // A page that was stopped from showing dialogs may ask again after its next load.
+        m_dialogsStopped = false;
+        m_recentDialogs.clear();
         emit loadBegan(info.url());
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
@@ -133,6 +168,70 @@ void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, cons
         name = QStringLiteral("ERROR");
     qCDebug(lcWeb).noquote() << QStringLiteral("JS Console [") + name + QStringLiteral("]: ")
                                     + message;
+}
+
+} // namespace zv
+
+namespace zv {
+
+void WebPage::onPermissionRequested(const QUrl& origin, Feature feature)
+{
+    qCDebug(lcWeb).noquote()
+        << QStringLiteral("Permission refused: %1 - %2").arg(int(feature)).arg(origin.toString());
+    setFeaturePermission(origin, feature, PermissionDeniedByUser);
+}
+
+bool WebPage::askUser(int kind, const QUrl& origin, const QString& text, QString* value)
+{
+    QWebEngineView* view = QWebEngineView::forPage(this);
+    if (m_dialogsStopped || !view)
+        return false;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    m_recentDialogs.removeIf([now](qint64 shown) { return now - shown > dialogBurstMs; });
+    m_recentDialogs.append(now);
+    const bool offerToStop = m_recentDialogs.size() >= 3;
+
+    const QPointer<WebPage> page(this);
+    QPointer<PageDialog> dialog = new PageDialog(PageDialog::Kind(kind), origin.host(), text,
+                                                 value ? *value : QString(), offerToStop, view);
+    const bool accepted = dialog->execOver() == QDialog::Accepted;
+    if (!dialog || !page)
+        return false;
+    if (value)
+        *value = dialog->value();
+    m_dialogsStopped = dialog->stopAsked();
+    delete dialog;
+    return accepted;
+}
+
+void WebPage::javaScriptAlert(const QUrl& securityOrigin, const QString& message)
+{
+    askUser(int(PageDialog::Kind::Alert), securityOrigin, message, nullptr);
+}
+
+bool WebPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& message)
+{
+    const bool leaving = message == leaveQuestion();
+    return askUser(int(leaving ? PageDialog::Kind::Leave : PageDialog::Kind::Confirm),
+                   securityOrigin, message, nullptr);
+}
+
+bool WebPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
+                               const QString& defaultValue, QString* result)
+{
+    QString value = defaultValue;
+    if (!askUser(int(PageDialog::Kind::Prompt), securityOrigin, message, &value))
+        return false;
+    *result = value;
+    return true;
+}
+
+QStringList WebPage::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                                 const QStringList& acceptedMimeTypes)
+{
+    if (fileChooser())
+        return fileChooser()(mode, oldFiles, acceptedMimeTypes);
+    return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
 }
 
 } // namespace zv

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+
+#include <functional>
 
 class QWebEngineNewWindowRequest;
 class QWebEngineFullScreenRequest;
@@ -17,6 +20,15 @@ class WebPage : public QWebEnginePage {
     Q_OBJECT
 public:
     explicit WebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+
+    // Stands in for the system's file dialog of an upload field (tests do); none
+    // restores the engine's own dialog.
+    using FileChooser = std::function<QStringList(
+        FileSelectionMode mode, const QStringList& oldFiles, const QStringList& acceptedMimeTypes)>;
+    static void setFileChooser(FileChooser chooser);
+
+    // Within this time, the third dialog of a page offers to stop its dialogs.
+    static constexpr qint64 dialogBurstMs = 5000;
 
     // The document's own title; empty when it has none (the engine then puts the
     // address in its place).
@@ -42,12 +54,24 @@ protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int lineNumber, const QString& sourceId) override;
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
+                          const QString& defaultValue, QString* result) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& acceptedMimeTypes) override;
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onNewWindow(QWebEngineNewWindowRequest& request);
     void onFullScreen(QWebEngineFullScreenRequest request);
     static void onCertificateError(QWebEngineCertificateError error);
+    void onPermissionRequested(const QUrl& origin, Feature feature);
+    // Shows one of the page's dialogs; false when it was refused or not shown.
+    bool askUser(int kind, const QUrl& origin, const QString& text, QString* value);
+
+    QList<qint64> m_recentDialogs;
+    bool m_dialogsStopped = false;
 };
 
 } // namespace zv

@@ -53,4 +53,23 @@ void WebViewController::clearCache(std::function<void(bool ok)> done)
     done(true);
 }
 
+void WebViewController::requestClose(std::function<void()> close)
+{
+    WebPage* page = m_tab.page();
+    // No renderer (not started, or crashed): nobody to ask.
+    if (page->renderProcessPid() <= 0)
+        return close();
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(page, &QWebEnginePage::windowCloseRequested, this, [once, close] {
+        disconnect(*once);
+        close();
+    });
+    page->triggerAction(QWebEnginePage::RequestClose);
+}
+
+void WebViewController::print()
+{
+    m_tab.print();
+}
+
 } // namespace zv

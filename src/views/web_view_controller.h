@@ -21,6 +21,8 @@ public:
     void reload() override;
     void load(const QUrl& url) override;
     void clearCache(std::function<void(bool ok)> done) override;
+    void requestClose(std::function<void()> close) override;
+    void print() override;
 
 private:
     WebViewTab& m_tab;

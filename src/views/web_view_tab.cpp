@@ -7,16 +7,39 @@
 #include "views/load_failure.h"
 #include "views/notice_panel.h"
 #include "views/outlined_button.h"
+#include "views/page_context_menu.h"
 #include "views/web_page.h"
 #include "views/web_view_controller.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStackedLayout>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
 namespace zv {
 
 namespace {
+
+WebViewTab::PrintDialog& printDialog()
+{
+    static WebViewTab::PrintDialog dialog = [](QPrinter& printer, QWidget* parent) {
+        QPrintDialog ask(&printer, parent);
+        return ask.exec() == QDialog::Accepted;
+    };
+    return dialog;
+}
+
+// One print job at a time, whichever tab it comes from.
+QPointer<WebViewTab>& printingTab()
+{
+    static QPointer<WebViewTab> tab;
+    return tab;
+}
 
 // Page zoom stays at 1.0: Ctrl+wheel and pinch would change it.
 class ZoomBlocker final : public QObject {
@@ -36,6 +59,11 @@ protected:
 };
 
 } // namespace
+
+void WebViewTab::setPrintDialog(PrintDialog dialog)
+{
+    printDialog() = std::move(dialog);
+}
 
 WebViewTab::WebViewTab(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
                        QWidget* parent)
@@ -61,7 +89,10 @@ WebViewTab::WebViewTab(WebViewModel& tab, BrowserModel& browser, WebProfile& pro
 
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("engineView"));
-    m_view->setContextMenuPolicy(Qt::DefaultContextMenu);
+    // The app's own menu instead of the engine's stock one.
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &WebViewTab::showContextMenu);
+    connect(m_view, &QWebEngineView::printFinished, this, &WebViewTab::onPrintFinished);
     m_view->installEventFilter(new ZoomBlocker(m_view));
     layout->addWidget(m_view);
     attachPage(profile.profile());
@@ -100,6 +131,7 @@ void WebViewTab::attachPage(QWebEngineProfile* profile)
             m_browser.exitFullscreen();
     });
     connect(m_page, &WebPage::rendererCrashed, this, &WebViewTab::onRendererCrashed);
+    connect(m_page, &QWebEnginePage::printRequested, this, &WebViewTab::print);
     m_view->setPage(m_page);
 }
 
@@ -180,6 +212,79 @@ NoticePanel* WebViewTab::notice(NoticePanel*& panel, const QString& name, const 
     });
     static_cast<QStackedLayout*>(layout())->addWidget(panel);
     return panel;
+}
+
+void WebViewTab::showContextMenu(const QPoint& position)
+{
+    const QWebEngineContextMenuRequest* request = m_view->lastContextMenuRequest();
+    if (!request)
+        return;
+    const ContextInfo info = ContextInfo::from(*request, *m_page);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pageContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const ContextEntry& entry : pageContextMenu(info)) {
+        if (entry.action == ContextEntry::Separator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(entry.label);
+        action->setEnabled(entry.enabled);
+        action->setData(int(entry.action));
+        connect(action, &QAction::triggered, this, [this, info, which = entry.action] {
+            switch (which) {
+            case ContextEntry::Back:
+                return m_page->triggerAction(QWebEnginePage::Back);
+            case ContextEntry::Forward:
+                return m_page->triggerAction(QWebEnginePage::Forward);
+            case ContextEntry::Reload:
+                return m_page->triggerAction(QWebEnginePage::Reload);
+            case ContextEntry::Copy:
+                return m_page->triggerAction(QWebEnginePage::Copy);
+            case ContextEntry::Cut:
+                return m_page->triggerAction(QWebEnginePage::Cut);
+            case ContextEntry::Paste:
+                return m_page->triggerAction(QWebEnginePage::Paste);
+            case ContextEntry::SelectAll:
+                return m_page->triggerAction(QWebEnginePage::SelectAll);
+            case ContextEntry::OpenLinkInNewTab:
+                return emit openInNewTabRequested(info.linkUrl);
+            case ContextEntry::CopyLinkAddress:
+                return QGuiApplication::clipboard()->setText(info.linkUrl.toString());
+            case ContextEntry::CopyImage:
+                return m_page->triggerAction(QWebEnginePage::CopyImageToClipboard);
+            case ContextEntry::CopyImageAddress:
+                return QGuiApplication::clipboard()->setText(info.imageUrl.toString());
+            case ContextEntry::Separator:
+                return;
+            }
+        });
+    }
+    menu->popup(m_view->mapToGlobal(position));
+}
+
+void WebViewTab::print()
+{
+    if (!m_view || printingTab())
+        return;
+    printingTab() = this;
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!printDialog()(*m_printer, window())) {
+        printingTab() = nullptr;
+        m_printer.reset();
+        return;
+    }
+    m_view->print(m_printer.get());
+}
+
+void WebViewTab::onPrintFinished(bool ok)
+{
+    printingTab() = nullptr;
+    m_printer.reset();
+    if (ok)
+        emit messageRequested(QStringLiteral("Chop etildi"), QColor::fromRgba(0xFF4CAF50));
+    else
+        emit messageRequested(QStringLiteral("Chop etib bo'lmadi"), QColor::fromRgba(0xFFF44336));
 }
 
 void WebViewTab::onScroll(int y)

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+class QPrinter;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -26,6 +31,11 @@ class WebViewTab : public QWidget {
 public:
     static constexpr int scrollIntervalMs = 100;
 
+    // Asks where to print: fills in the printer and gives true to go on. The
+    // system's print dialog by default; tests stand in for it.
+    using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
+    static void setPrintDialog(PrintDialog dialog);
+
     WebViewTab(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
                QWidget* parent = nullptr);
     ~WebViewTab() override;
@@ -40,9 +50,17 @@ public:
     // The panel shown in place of a page that could not be reached, if any.
     NoticePanel* unreachablePanel() const { return m_unreachable; }
 
+    // Prints the page through the print dialog. While any tab prints, further
+    // requests are ignored.
+    void print();
+
 signals:
     // The offset handed to BrowserModel::onScroll, at most once per interval.
     void scrollReported(int y);
+    // "Open in a new tab" on a platform link of the page's menu.
+    void openInNewTabRequested(const QUrl& link);
+    // Something for the window's message bar (how printing went).
+    void messageRequested(const QString& text, const QColor& background);
 
 private:
     void attachPage(QWebEngineProfile* profile);
@@ -52,6 +70,8 @@ private:
     void onLoadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code);
     void onScroll(int y);
     void onRendererCrashed();
+    void showContextMenu(const QPoint& position);
+    void onPrintFinished(bool ok);
     NoticePanel* notice(NoticePanel*& panel, const QString& name, const QString& buttonText);
 
     QPointer<WebViewModel> m_tab;
@@ -62,6 +82,7 @@ private:
     NoticePanel* m_unreachable = nullptr;
     QTimer m_scrollTimer;
     QUrl m_requested; // the address of the load under way
+    std::unique_ptr<QPrinter> m_printer;
     int m_lastScrollY = 0;
     bool m_recoveredOnce = false;
     bool m_hasShownPage = false;

@@ -35,6 +35,8 @@ public:
         m_log << QStringLiteral("clearCache ") + m_url;
         done(true);
     }
+    void requestClose(std::function<void()> close) override { close(); }
+    void print() override { m_log << QStringLiteral("print ") + m_url; }
 
 private:
     QString m_url;

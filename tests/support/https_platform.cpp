@@ -148,9 +148,9 @@ void HttpsPlatform::serve(QSslSocket* socket)
         if (end < 0)
             return;
         const QList<QByteArray> lines = buffer->left(end).split('\n');
-        buffer->clear();
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
         PlatformRequest request;
+        qsizetype length = 0;
         request.method = QString::fromLatin1(first.value(0));
         request.path = QString::fromLatin1(first.value(1));
         for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -166,7 +166,16 @@ void HttpsPlatform::serve(QSslSocket* socket)
                 request.userAgent = value;
             else if (name == "cookie")
                 request.cookie = value;
+            else if (name == "content-type")
+                request.contentType = value;
+            else if (name == "content-length")
+                length = value.toLongLong();
         }
+        // The whole body first.
+        if (buffer->size() < end + 4 + length)
+            return;
+        request.body = buffer->mid(end + 4, length);
+        buffer->clear();
         {
             const QMutexLocker lock(&m_mutex);
             m_requests << request;

@@ -24,6 +24,8 @@ struct PlatformRequest {
     QString path; // with the query
     QByteArray userAgent;
     QByteArray cookie;
+    QByteArray contentType;
+    QByteArray body;
 };
 
 struct PlatformResponse {

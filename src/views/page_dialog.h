@@ -1,0 +1,36 @@
+#pragma once
+
+#include "views/overlay_dialog.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace zv {
+
+// A page's own question to the user (alert, confirm, prompt, or whether to leave
+// it), in Uzbek, naming the page's host. The page's text shows as plain text,
+// never as markup. When the page asks again and again, the dialog offers to stop
+// its further dialogs.
+class PageDialog : public OverlayDialog {
+    Q_OBJECT
+public:
+    enum class Kind { Alert, Confirm, Prompt, Leave };
+
+    PageDialog(Kind kind, const QString& host, const QString& text, const QString& value,
+               bool offerToStop, QWidget* parent);
+
+    QString value() const;
+    bool stopAsked() const;
+
+    QPushButton* acceptButton() const { return m_accept; }
+    QPushButton* rejectButton() const { return m_reject; }
+
+private:
+    QLineEdit* m_field = nullptr;
+    QCheckBox* m_stop = nullptr;
+    QPushButton* m_accept;
+    QPushButton* m_reject = nullptr;
+};
+
+} // namespace zv
