@@ -270,6 +270,7 @@ private slots:
         QTest::newRow("Ctrl+PgUp") << QKeySequence(Qt::CTRL | Qt::Key_PageUp) << "current 0";
         QTest::newRow("Alt+Home") << QKeySequence(Qt::ALT | Qt::Key_Home) << "home";
         QTest::newRow("Alt+F") << QKeySequence(Qt::ALT | Qt::Key_F) << "menu";
+        QTest::newRow("Ctrl+P") << QKeySequence(Qt::CTRL | Qt::Key_P) << "print 1";
     }
 
     void shortcuts()
@@ -298,6 +299,8 @@ private slots:
             seen = QStringLiteral("back 1");
         else if (f.log == QStringList{QStringLiteral("forward ") + page})
             seen = QStringLiteral("forward 1");
+        else if (f.log == QStringList{QStringLiteral("print ") + page})
+            seen = QStringLiteral("print 1");
         else if (f.model.tabs().size() == 2 && !f.model.tabs().contains(second))
             seen = QStringLiteral("closed 1");
         else if (f.screen->isShowingHomePage())

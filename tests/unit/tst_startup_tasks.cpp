@@ -260,6 +260,21 @@ private slots:
         QCOMPARE(f.model.tabs().size(), 2);
     }
 
+    void pageLinksOpenInNewTabsUpToTheLimit()
+    {
+        test::ScreenFixture f;
+        f.screen->openLinkInNewTab(QUrl(QStringLiteral("https://chizma.zarvona.test/c")));
+        QCOMPARE(openedTab(f), QStringLiteral("Chizmakor at https://chizma.zarvona.test/c"));
+        f.screen->openLinkInNewTab(QUrl(QStringLiteral("https://foreign.example/")));
+        QCOMPARE(f.model.tabs().size(), 1);
+        f.openTabs(BrowserModel::maxTabs - 1);
+        const WebViewModel* current = f.model.currentTab();
+        f.screen->openLinkInNewTab(QUrl(QStringLiteral("https://hamkor.zarvona.test/21")));
+        QCOMPARE(f.model.tabs().size(), BrowserModel::maxTabs);
+        QCOMPARE(f.model.currentTab(), current);
+        QCOMPARE(current->title(), QStringLiteral("S18")); // not renamed either
+    }
+
     void laterLaunchesSendTheirLinkOrAskForTheWindow()
     {
         QCOMPARE(DeepLinkSource::messageFor({QStringLiteral("https://zarvona.test/a b")}),

@@ -2,6 +2,7 @@
 
 #include "views/icons.h"
 #include "views/load_failure.h"
+#include "views/page_context_menu.h"
 
 #include <QApplication>
 #include <QImage>
@@ -55,6 +56,69 @@ private slots:
         QCOMPARE(_getIcon(QStringLiteral("people")), Icon::People);
         QCOMPARE(_getIcon(QStringLiteral("admin")), Icon::WebPage);
         QCOMPARE(_getIcon(QString()), Icon::WebPage);
+    }
+
+    void pageMenu_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList page{QStringLiteral("Orqaga"), QStringLiteral("Oldinga"),
+                               QStringLiteral("Qayta yuklash")};
+        const QString sep = QStringLiteral("—");
+        QTest::newRow("page space") << "page" << page;
+        QTest::newRow("selected text") << "selection"
+                                       << page
+                                              + QStringList{sep, QStringLiteral("Nusxa olish"),
+                                                            QStringLiteral("Hammasini belgilash")};
+        QTest::newRow("editable field")
+            << "editable"
+            << page
+                   + QStringList{sep, QStringLiteral("Kesib olish"), QStringLiteral("Nusxa olish"),
+                                 QStringLiteral("Qo'yish"), QStringLiteral("Hammasini belgilash")};
+        QTest::newRow("platform link")
+            << "platform link"
+            << page
+                   + QStringList{sep, QStringLiteral("Havolani yangi tabda ochish"),
+                                 QStringLiteral("Havola manzilini nusxalash")};
+        QTest::newRow("foreign link")
+            << "foreign link"
+            << page + QStringList{sep, QStringLiteral("Havola manzilini nusxalash")};
+        QTest::newRow("insecure platform link")
+            << "http link" << page + QStringList{sep, QStringLiteral("Havola manzilini nusxalash")};
+        QTest::newRow("image") << "image"
+                               << page
+                                      + QStringList{sep, QStringLiteral("Rasmni nusxalash"),
+                                                    QStringLiteral("Rasm manzilini nusxalash")};
+    }
+
+    void pageMenu()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QStringList, entries);
+        ContextInfo info;
+        info.canGoBack = true;
+        info.canCopy = info.canCut = info.canPaste = info.canSelectAll = true;
+        if (situation == QLatin1String("selection"))
+            info.selectedText = QStringLiteral("matn");
+        if (situation == QLatin1String("editable"))
+            info.isEditable = true;
+        if (situation == QLatin1String("platform link"))
+            info.linkUrl = QUrl(QStringLiteral("https://hamkor.zarvona.test/x"));
+        if (situation == QLatin1String("foreign link"))
+            info.linkUrl = QUrl(QStringLiteral("https://foreign.example/"));
+        if (situation == QLatin1String("http link"))
+            info.linkUrl = QUrl(QStringLiteral("http://zarvona.test/"));
+        if (situation == QLatin1String("image")) {
+            info.isImage = true;
+            info.imageUrl = QUrl(QStringLiteral("https://zarvona.test/a.png"));
+        }
+        QStringList shown;
+        for (const ContextEntry& entry : pageContextMenu(info))
+            shown << (entry.action == ContextEntry::Separator ? QStringLiteral("—") : entry.label);
+        QCOMPARE(shown, entries);
+        // Back follows the page; forward, here, cannot.
+        QVERIFY(pageContextMenu(info).at(0).enabled);
+        QVERIFY(!pageContextMenu(info).at(1).enabled);
     }
 
     void unreachableReasons_data()

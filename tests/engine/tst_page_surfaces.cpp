@@ -1,0 +1,434 @@
+// The engine's own surfaces as the app shows them: the page's menu, its dialogs,
+// printing, file uploads and permission requests.
+#include "app_harness.h"
+#include "engine_environment.h"
+#include "settle.h"
+#include "tab_harness.h"
+
+#include "screens/header_bar.h"
+#include "views/message_bar.h"
+#include "views/page_dialog.h"
+#include "views/web_page.h"
+#include "views/web_view_tab.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace zv;
+using namespace zv::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString platform = u"https://zarvona.test"_s;
+
+QByteArray pngImage()
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Answers every page dialog that opens, as told, and remembers what each said.
+class DialogAnswerer : public QObject {
+public:
+    struct Seen {
+        QString title;
+        QString host;
+        QStringList texts;
+        bool offeredToStop = false;
+    };
+
+    bool accept = true;
+    QString typed;
+    bool stopWhenOffered = false;
+    QList<Seen> seen;
+
+    DialogAnswerer()
+    {
+        connect(&m_poll, &QTimer::timeout, this, &DialogAnswerer::answer);
+        m_poll.start(20);
+    }
+
+private:
+    void answer()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<PageDialog*>(widget);
+            if (!dialog || !dialog->isVisible() || m_answered.contains(dialog))
+                continue;
+            m_answered << dialog;
+            Seen what;
+            what.title = dialog->windowTitle();
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                QVERIFY(label->textFormat() == Qt::PlainText);
+                what.texts << label->text();
+            }
+            what.host = what.texts.value(1);
+            auto* stop = dialog->findChild<QCheckBox*>(u"pageDialogStop"_s);
+            what.offeredToStop = stop != nullptr;
+            if (stop && stopWhenOffered)
+                stop->setChecked(true);
+            if (auto* field = dialog->findChild<QLineEdit*>(u"pageDialogField"_s))
+                field->setText(typed);
+            seen << what;
+            (accept ? dialog->acceptButton() : dialog->rejectButton())->click();
+        }
+    }
+
+    QTimer m_poll;
+    QList<QPointer<PageDialog>> m_answered;
+};
+
+} // namespace
+
+class TestPageSurfaces : public QObject {
+    Q_OBJECT
+
+private:
+    HttpsPlatform& server() { return EngineEnvironment::current().platform(); }
+
+    // The page's menu at a point, as "label" lines ("—" for separators, "(off)"
+    // after disabled entries); the menu is closed again.
+    static QStringList menuAt(TabHarness& h, const QPoint& point)
+    {
+        QWidget* target = h.tab->view()->focusProxy();
+        QTest::mouseMove(target, point);
+        QTest::mouseClick(target, Qt::RightButton, {}, point);
+        QMenu* menu = nullptr;
+        if (!QTest::qWaitFor([&] {
+                menu = h.tab->findChild<QMenu*>(u"pageContextMenu"_s);
+                return menu && menu->isVisible();
+            }))
+            return {u"no menu"_s};
+        QStringList lines;
+        for (QAction* action : menu->actions())
+            lines << (action->isSeparator()
+                          ? u"—"_s
+                          : action->text() + (action->isEnabled() ? QString() : u" (off)"_s));
+        menu->close();
+        QTest::qWaitFor([&] { return !h.tab->findChild<QMenu*>(u"pageContextMenu"_s); });
+        return lines;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        HttpsPlatform& s = server();
+        const auto page = [&](const QString& path, const QByteArray& body) {
+            s.route(u"*"_s, path,
+                    [body](const PlatformRequest&) { return PlatformResponse::html(body); });
+        };
+        page(
+            u"/menu"_s,
+            "<title>Menyu</title><body style='margin:0'>"
+            "<p style='position:fixed;left:0;top:0;margin:0;width:300px;height:50px'>oddiy matn</p>"
+            "<a href='https://hamkor.zarvona.test/x' style='position:fixed;left:0;top:100px;"
+            "width:300px;height:40px;display:block'>platforma</a>"
+            "<a href='https://foreign.example/y' style='position:fixed;left:0;top:200px;"
+            "width:300px;height:40px;display:block'>tashqi</a>"
+            "<input style='position:fixed;left:0;top:300px;width:300px;height:30px'>"
+            "<img src='/pic.png' "
+            "style='position:fixed;left:0;top:400px;width:100px;height:100px'>");
+        s.route(u"*"_s, u"/pic.png"_s, [](const PlatformRequest&) {
+            PlatformResponse response;
+            response.contentType = "image/png";
+            response.body = pngImage();
+            return response;
+        });
+        page(u"/plain"_s, "<title>Oddiy</title><p>oddiy</p>");
+        page(u"/leave"_s, "<title>Qoldiring</title><script>onbeforeunload = e => "
+                          "{ e.preventDefault(); e.returnValue = ''; };</script>"
+                          "<p style='height:100vh'>o'zgarishlar bor</p>");
+        page(u"/upload-form"_s,
+             "<title>Yuklash</title><form method=post enctype='multipart/form-data' "
+             "action='/upload'>"
+             "<input type=file name=f id=f multiple accept='.txt,image/png' "
+             "style='position:fixed;left:0;top:0;width:100%;height:100%'></form>");
+        s.route(u"*"_s, u"/upload"_s, [](const PlatformRequest&) {
+            return PlatformResponse::html("<title>Yuklandi</title>");
+        });
+    }
+
+    void init() { server().clearRequests(); }
+
+    void menuEntries_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList page{u"Orqaga (off)"_s, u"Oldinga (off)"_s, u"Qayta yuklash"_s};
+        QTest::newRow("plain page space") << QPoint(400, 600) << page;
+        QTest::newRow("platform link")
+            << QPoint(100, 120)
+            << page
+                   + QStringList{u"—"_s, u"Havolani yangi tabda ochish"_s,
+                                 u"Havola manzilini nusxalash"_s};
+        QTest::newRow("foreign link")
+            << QPoint(100, 220) << page + QStringList{u"—"_s, u"Havola manzilini nusxalash"_s};
+        QTest::newRow("input field")
+            << QPoint(100, 315)
+            << page
+                   + QStringList{u"—"_s, u"Kesib olish (off)"_s, u"Nusxa olish (off)"_s,
+                                 u"Qo'yish"_s, u"Hammasini belgilash (off)"_s};
+        QTest::newRow("image") << QPoint(50, 450)
+                               << page
+                                      + QStringList{u"—"_s, u"Rasmni nusxalash"_s,
+                                                    u"Rasm manzilini nusxalash"_s};
+    }
+
+    void menuEntries()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(QStringList, entries);
+        TabHarness h(platform + u"/menu"_s);
+        QVERIFY(h.waitForLoadEnd());
+        QTRY_VERIFY(h.tab->view()->focusProxy());
+        QStringList shown = menuAt(h, point);
+        if (point == QPoint(100, 315)) // the clipboard may or may not hold something
+            shown.replaceInStrings(u"Qo'yish (off)"_s, u"Qo'yish"_s);
+        QCOMPARE(shown, entries);
+    }
+
+    void linksOpenInANewTabOrCopy()
+    {
+        AppHarness app;
+        app.screen()._openService(platform + u"/menu"_s, u"Savdo"_s);
+        QVERIFY(app.waitForPage(platform + u"/menu"_s));
+        auto* tab = app.window.findChild<WebViewTab*>();
+        QWidget* target = app.pageWidget();
+        QTest::mouseClick(target, Qt::RightButton, {}, QPoint(100, 120));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = tab->findChild<QMenu*>(u"pageContextMenu"_s)) && menu->isVisible());
+        const auto entry = [menu](const QString& label) {
+            const auto actions = menu->actions();
+            return *std::find_if(actions.begin(), actions.end(),
+                                 [&](QAction* action) { return action->text() == label; });
+        };
+        entry(u"Havola manzilini nusxalash"_s)->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"https://hamkor.zarvona.test/x"_s);
+        entry(u"Havolani yangi tabda ochish"_s)->trigger();
+        menu->close();
+        QCOMPARE(app.model().tabs().size(), 2);
+        QCOMPARE(app.model().currentTab()->title(), u"Hamkor Baza"_s);
+        QCOMPARE(app.model().currentTab()->url(), QUrl(u"https://hamkor.zarvona.test/x"_s));
+        QTRY_COMPARE(server().countOf(u"hamkor.zarvona.test"_s, u"/x"_s), 1);
+    }
+
+    void pageDialogsAnswerThePage_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("alert") << "alert('<b>qalin</b>'); 'done'" << true << ""
+                               << "done";
+        QTest::newRow("confirm, yes") << "confirm('Davom etamizmi?')" << true << ""
+                                      << "true";
+        QTest::newRow("confirm, no") << "confirm('Davom etamizmi?')" << false << ""
+                                     << "false";
+        QTest::newRow("prompt, answered") << "prompt('Ismingiz?', 'Ali')" << true << "Vali"
+                                          << "Vali";
+        QTest::newRow("prompt, cancelled") << "String(prompt('Ismingiz?', 'Ali'))" << false << ""
+                                           << "null";
+    }
+
+    void pageDialogsAnswerThePage()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, accept);
+        QFETCH(QString, typed);
+        QFETCH(QString, result);
+        TabHarness h(platform + u"/plain"_s);
+        QVERIFY(h.waitForLoadEnd());
+        DialogAnswerer answerer;
+        answerer.accept = accept;
+        answerer.typed = typed;
+        QCOMPARE(h.runScript(script).toString(), result);
+        QCOMPARE(answerer.seen.size(), 1);
+        const DialogAnswerer::Seen& seen = answerer.seen.at(0);
+        QCOMPARE(seen.title, u"Sahifa xabari"_s);
+        QCOMPARE(seen.host, u"zarvona.test"_s);
+        if (script.startsWith(u"alert"_s))
+            QVERIFY(seen.texts.contains(u"<b>qalin</b>"_s)); // shown as text, not markup
+    }
+
+    void aLoopOfDialogsCanBeStopped()
+    {
+        TabHarness h(platform + u"/plain"_s);
+        QVERIFY(h.waitForLoadEnd());
+        DialogAnswerer answerer;
+        answerer.stopWhenOffered = true;
+        h.runScript(u"for (let i = 0; i < 6; ++i) alert('yana ' + i); 'done'"_s);
+        QCOMPARE(answerer.seen.size(), 3);
+        QVERIFY(!answerer.seen.at(1).offeredToStop);
+        QVERIFY(answerer.seen.at(2).offeredToStop);
+        // Until the next load.
+        h.model->controller->reload();
+        QVERIFY(h.waitForLoadEnd());
+        h.runScript(u"alert('yangi'); 'done'"_s);
+        QCOMPARE(answerer.seen.size(), 4);
+    }
+
+    void closingATabAsksAPageWithChanges()
+    {
+        AppHarness app;
+        app.screen()._openService(platform + u"/leave"_s, u"Savdo"_s);
+        QVERIFY(app.waitForPage(platform + u"/leave"_s));
+        // Only a page the user has touched may ask.
+        QTest::mouseClick(app.pageWidget(), Qt::LeftButton, {}, QPoint(200, 200));
+        DialogAnswerer answerer;
+        answerer.accept = false; // "Qolish"
+        app.screen()
+            .header()
+            ->findChild<QAbstractButton*>(u"closeTab_"_s + app.model().tabs().at(0)->id())
+            ->click();
+        QTRY_COMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen.at(0).title, u"Sahifadan chiqasizmi?"_s);
+        settle(std::chrono::milliseconds(500));
+        QCOMPARE(app.model().tabs().size(), 1);
+
+        answerer.accept = true; // "Chiqish"
+        app.screen()
+            .header()
+            ->findChild<QAbstractButton*>(u"closeTab_"_s + app.model().tabs().at(0)->id())
+            ->click();
+        QTRY_COMPARE(app.model().tabs().size(), 0);
+        QVERIFY(app.screen().isShowingHomePage());
+    }
+
+    void printingGoesToThePrinterOnce()
+    {
+        const QString file = QDir(QStringLiteral(ZV_BUILD_DIR)).filePath(u"printed-page.pdf"_s);
+        QFile::remove(file);
+        int asked = 0;
+        WebViewTab::setPrintDialog([&](QPrinter& printer, QWidget*) {
+            ++asked;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            return true;
+        });
+        AppHarness app;
+        app.screen()._openService(platform + u"/plain"_s, u"Savdo"_s);
+        QVERIFY(app.waitForPage(platform + u"/plain"_s));
+        QSignalSpy messages(&app.root->messageBar(), &MessageBar::messageShown);
+        // The page asks, and Ctrl+P asks again while the first job runs.
+        app.runScript(u"setTimeout(() => window.print(), 0); 'ok'"_s);
+        QTRY_COMPARE(asked, 1);
+        app.screen().printCurrentPage();
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 20000);
+        QCOMPARE(messages.at(0).at(0).toString(), u"Chop etildi"_s);
+        QCOMPARE(asked, 1);
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.size() > 1000);
+        QVERIFY(pdf.read(5) == "%PDF-");
+
+        // Cancelling the dialog prints nothing and says nothing.
+        WebViewTab::setPrintDialog([&](QPrinter&, QWidget*) {
+            ++asked;
+            return false;
+        });
+        app.screen().printCurrentPage();
+        QCOMPARE(asked, 2);
+        settle(std::chrono::milliseconds(500));
+        QCOMPARE(messages.size(), 1);
+        WebViewTab::setPrintDialog({});
+    }
+
+    void uploadsHandThePageOnlyWhatWasPicked_data()
+    {
+        QTest::addColumn<bool>("pick");
+        QTest::newRow("a file picked") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void uploadsHandThePageOnlyWhatWasPicked()
+    {
+        QFETCH(bool, pick);
+        QTemporaryDir folder;
+        const QString picked = folder.filePath(u"hisobot.txt"_s);
+        {
+            QFile file(picked);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("yuklangan mazmun 42");
+        }
+        QStringList accepted;
+        bool multiple = false;
+        WebPage::setFileChooser([&](QWebEnginePage::FileSelectionMode mode, const QStringList&,
+                                    const QStringList& types) {
+            multiple = mode == QWebEnginePage::FileSelectOpenMultiple;
+            accepted = types;
+            return pick ? QStringList{picked} : QStringList();
+        });
+        TabHarness h(platform + u"/upload-form"_s);
+        QVERIFY(h.waitForLoadEnd());
+        h.click(); // a user's click opens the chooser
+        QTRY_VERIFY(!accepted.isEmpty());
+        QVERIFY(multiple);
+        accepted.sort();
+        QCOMPARE(accepted, (QStringList{u".txt"_s, u"image/png"_s}));
+        QTRY_COMPARE(h.runScript(u"document.getElementById('f').files.length"_s).toInt(),
+                     pick ? 1 : 0);
+        h.runScript(u"document.forms[0].submit()"_s);
+        QTRY_COMPARE(server().countOf(u"zarvona.test"_s, u"/upload"_s), 1);
+        QByteArray body;
+        for (const PlatformRequest& request : server().requests()) {
+            if (request.path == QLatin1String("/upload"))
+                body = request.body;
+        }
+        QCOMPARE(body.contains("yuklangan mazmun 42"), pick);
+        QCOMPARE(body.contains("filename=\"hisobot.txt\""), pick);
+        WebPage::setFileChooser({});
+    }
+
+    void permissionsAreRefusedWithoutAPrompt_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("notifications") << "Notification.requestPermission()";
+        QTest::newRow("location")
+            << "new Promise((ok, no) => navigator.geolocation.getCurrentPosition(ok, e => "
+               "no(e.code)))";
+        QTest::newRow("camera") << "navigator.mediaDevices.getUserMedia({video: true})";
+        QTest::newRow("microphone") << "navigator.mediaDevices.getUserMedia({audio: true})";
+        QTest::newRow("screen capture") << "navigator.mediaDevices.getDisplayMedia({video: true})";
+        QTest::newRow("clipboard reading") << "navigator.clipboard.readText()";
+    }
+
+    void permissionsAreRefusedWithoutAPrompt()
+    {
+        QFETCH(QString, request);
+        AppHarness app;
+        app.screen()._openService(platform + u"/plain"_s, u"Savdo"_s);
+        QVERIFY(app.waitForPage(platform + u"/plain"_s));
+        const QString answer = app.awaitScript(
+            u"(%1).then(v => 'granted: ' + (v && v.constructor ? v.constructor.name : v),"
+            " e => 'refused')"_s.arg(request));
+        // Notification.requestPermission() resolves with the answer instead.
+        QVERIFY2(answer == u"\"refused\""_s || answer == u"\"granted: denied\""_s
+                     || answer == u"\"granted: String\""_s,
+                 qPrintable(answer));
+        if (request.startsWith(u"Notification"_s))
+            QCOMPARE(app.runScript(u"Notification.permission"_s).toString(), u"denied"_s);
+        // No dialog of any kind came up for it.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<QDialog*>(widget) || !widget->isVisible());
+    }
+};
+
+ZV_ENGINE_TEST_MAIN(TestPageSurfaces)
+#include "tst_page_surfaces.moc"
