@@ -122,7 +122,8 @@ private:
                           ? u"—"_s
                           : action->text() + (action->isEnabled() ? QString() : u" (off)"_s));
         menu->close();
-        QTest::qWaitFor([&] { return !h.tab->findChild<QMenu*>(u"pageContextMenu"_s); });
+        if (!QTest::qWaitFor([&] { return !h.tab->findChild<QMenu*>(u"pageContextMenu"_s); }))
+            lines << u"the menu stayed"_s;
         return lines;
     }
 
