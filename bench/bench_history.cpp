@@ -36,5 +36,8 @@ int main(int argc, char* argv[])
     std::printf("rows: %d\n", rows);
     std::printf("UI thread per add: %.2f us\n", double(queued) / rows / 1000.0);
     std::printf("sustained inserts: %.0f rows/s\n", rows / (double(drained) / 1e9));
+    // For zv-bench.
+    std::printf("zv-bench history_add_ui_us %.2f\n", double(queued) / rows / 1000.0);
+    std::printf("zv-bench history_rows_per_s %.0f\n", rows / (double(drained) / 1e9));
     return 0;
 }

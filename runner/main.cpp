@@ -1,3 +1,4 @@
+#include "bench_marks.h"
 #include "main_window.h"
 #include "platform_services.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(zv::appIcon());
 
     zv::runner::MainWindow window;
+    zv::runner::markFirstFullScreenFrame(window);
     zv::Startup startup(window, &links);
     startup.run();
     return QApplication::exec();

@@ -4,13 +4,47 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace zv {
+
+namespace {
+
+class FullScreenKeeper final : public QObject {
+public:
+    explicit FullScreenKeeper(QWidget& window)
+        : m_window(window)
+    {
+        window.installEventFilter(this);
+    }
+    ~FullScreenKeeper() override { m_window.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WinIdChange && m_window.isWindow()) {
+            // Asked again once the new native window is in place.
+            QTimer::singleShot(0, this, [this] {
+                if (m_window.isVisible() && m_window.windowHandle()
+                    && !m_window.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen))
+                    m_window.windowHandle()->showFullScreen();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& m_window;
+};
+
+} // namespace
 
 WindowManager::WindowManager(QWidget& window)
     : m_window(window)
 {
 }
+
+WindowManager::~WindowManager() = default;
 
 void WindowManager::ensureInitialized()
 {
@@ -38,6 +72,10 @@ void WindowManager::setFullScreen(bool fullScreen)
     const Qt::WindowStates state = m_window.windowState();
     m_window.setWindowState(fullScreen ? (state | Qt::WindowFullScreen)
                                        : (state & ~Qt::WindowFullScreen));
+    if (fullScreen)
+        m_keeper = std::make_unique<FullScreenKeeper>(m_window);
+    else
+        m_keeper.reset();
 }
 
 void WindowManager::show()

@@ -4,7 +4,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QObject;
 class QWidget;
 
 namespace zv {
@@ -20,6 +22,7 @@ struct WindowOptions {
 class WindowManager {
 public:
     explicit WindowManager(QWidget& window);
+    ~WindowManager();
 
     void ensureInitialized();
     // Applies the options and calls onReady from the event loop, once the window
@@ -31,6 +34,9 @@ public:
 
 private:
     QWidget& m_window;
+    // Keeps the window full screen when Qt makes its native window anew (it does
+    // when the first engine view joins the window, and the new one forgets).
+    std::unique_ptr<QObject> m_keeper;
 };
 
 } // namespace zv

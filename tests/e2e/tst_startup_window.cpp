@@ -18,6 +18,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineView>
+#include <QWindow>
 
 #include <csignal>
 #include <unistd.h>
@@ -96,6 +98,21 @@ private slots:
 
         auto* screen = window.findChild<BrowserScreen*>();
         QVERIFY(screen && screen->isVisible() && screen->isShowingHomePage());
+    }
+
+    void theWindowStaysFullScreenWhenTheFirstPageShows()
+    {
+        QMainWindow window;
+        Startup startup(window);
+        startup.run();
+        QTRY_COMPARE(window.geometry(), window.screen()->geometry());
+        // The first engine view makes Qt build the native window anew.
+        startup.root()->browserScreen()._openService(QStringLiteral("https://zarvona.test/"),
+                                                     QStringLiteral("Savdo"));
+        QTRY_VERIFY(window.findChild<QWebEngineView*>());
+        QTest::qWait(500);
+        QTRY_VERIFY(window.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen));
+        QTRY_COMPARE(window.geometry(), window.screen()->geometry());
     }
 
     void aLaterLaunchBringsTheWindowForward()

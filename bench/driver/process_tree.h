@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+
+namespace zv::bench {
+
+// A process and all its descendants, from /proc.
+QList<int> processTree(int root);
+// Proportional set size in kilobytes (smaps_rollup), 0 when the process is gone.
+qint64 pssKb(int pid);
+// User plus system CPU time in clock ticks.
+qint64 cpuTicks(int pid);
+qint64 ticksPerSecond();
+
+qint64 treePssKb(int root);
+qint64 treeCpuTicks(int root);
+
+} // namespace zv::bench

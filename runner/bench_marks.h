@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace zv::runner {
+
+// For benchmarks only, and only while ZV_BENCH_MARKS is set: writes
+// "zv-bench window <ns>" to stderr, on the steady clock, once the main window is
+// first shown full screen and painted.
+void markFirstFullScreenFrame(QWidget& window);
+
+} // namespace zv::runner
