@@ -92,9 +92,10 @@ QString nameOf(Program program)
 
 class Bench {
 public:
-    Bench(QMap<QString, QString> tools, int runs)
+    Bench(QMap<QString, QString> tools, int runs, QString only)
         : m_tools(std::move(tools))
         , m_runs(runs)
+        , m_only(std::move(only))
         , m_certificates(m_home.path() + QStringLiteral("/certificates"),
                          {QStringLiteral("zarvona.test"), QStringLiteral("*.zarvona.test")})
         , m_platform(m_certificates)
@@ -140,6 +141,7 @@ private:
 
     QMap<QString, QString> m_tools;
     int m_runs;
+    QString m_only; // one part of the run, for a quicker look; empty: all
     QTemporaryDir m_home;
     test::TestCertificates m_certificates;
     test::HttpsPlatform m_platform;
@@ -362,6 +364,7 @@ QJsonObject Bench::runTool(const QString& tool, const QStringList& arguments)
 {
     QProcess process;
     process.setProcessEnvironment(environment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(m_tools.value(tool), arguments);
     QJsonObject values;
     if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 600000)) {
@@ -383,25 +386,32 @@ QJsonObject Bench::runAll()
     QList<Program> programs{Program::App, Program::Floor};
     if (!m_tools.value(QStringLiteral("chromium")).isEmpty())
         programs << Program::Chromium;
+    const auto part = [this](const char* name) {
+        return m_only.isEmpty() || m_only == QLatin1String(name);
+    };
 
-    // First starts, from an empty data folder, alternating the programs.
-    for (int run = 0; run < m_runs; ++run)
+    if (part("starts")) {
+        // First starts, from an empty data folder, alternating the programs.
+        for (int run = 0; run < m_runs; ++run)
+            for (const Program program : programs)
+                recordStartRun(program, false);
+        // Warm starts: one start fills the profile and the disk cache, then the runs.
         for (const Program program : programs)
-            recordStartRun(program, false);
-    // Warm starts: one start fills the profile and the disk cache, then the runs.
-    for (const Program program : programs)
-        recordStartRun(program, true, false);
-    for (int run = 0; run < m_runs; ++run)
-        for (const Program program : programs)
-            recordStartRun(program, true);
-    for (int run = 0; run < std::max(3, m_runs / 2); ++run)
-        for (const Program program : {Program::App, Program::Floor})
-            recordFourTabs(program);
-    for (int run = 0; run < 3; ++run) {
-        recordIdle(Program::App, true);
-        for (const Program program : programs)
-            recordIdle(program, false);
+            recordStartRun(program, true, false);
+        for (int run = 0; run < m_runs; ++run)
+            for (const Program program : programs)
+                recordStartRun(program, true);
     }
+    if (part("memory"))
+        for (int run = 0; run < std::max(3, m_runs / 2); ++run)
+            for (const Program program : {Program::App, Program::Floor})
+                recordFourTabs(program);
+    if (part("idle"))
+        for (int run = 0; run < 3; ++run) {
+            recordIdle(Program::App, true);
+            for (const Program program : programs)
+                recordIdle(program, false);
+        }
 
     QJsonObject out;
     out.insert(QStringLiteral("date"), QDateTime::currentDateTime().toString(Qt::ISODate));
@@ -503,14 +513,18 @@ int main(int argc, char* argv[])
                                   QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("results file"),
                                   QStringLiteral("file"));
+    const QCommandLineOption only(QStringLiteral("only"),
+                                  QStringLiteral("starts, memory, idle, tabs or history"),
+                                  QStringLiteral("part"));
     parser.addOptions(options);
     parser.addOption(runs);
     parser.addOption(json);
+    parser.addOption(only);
     parser.process(app);
     for (const QCommandLineOption& option : options)
         tools.insert(option.names().constFirst(), parser.value(option));
 
-    Bench bench(tools, parser.value(runs).toInt());
+    Bench bench(tools, parser.value(runs).toInt(), parser.value(only));
     const QJsonObject out = bench.runAll();
     printTable(out);
     if (parser.isSet(json)) {

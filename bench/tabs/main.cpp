@@ -1,7 +1,8 @@
 // Tabs in the app: with 20 tabs open, the time from switchTab to the new tab's
 // next painted frame, the UI thread's time to open and to close one tab, and the
-// process tree's memory over 100 close-and-open cycles. Run by zv-bench, whose
-// platform serves the pages; prints "zv-bench <name> <value>" lines.
+// process tree's memory over 100 close-and-open cycles, against a local HTTPS
+// platform of its own. Prints "zv-bench <name> <value>" lines.
+#include "engine_environment.h"
 #include "process_tree.h"
 
 #include "app/zv_browser_app.h"
@@ -55,16 +56,26 @@ QString page(int i)
 
 } // namespace
 
+void progress(const char* what)
+{
+    std::fprintf(stderr, "zv-bench-tabs: %s\n", what);
+}
+
 int main(int argc, char* argv[])
 {
+    test::EngineEnvironment environment;
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Zarvona"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zarvona Uz"));
+    test::nameApplication();
+    environment.start();
+    environment.platform().setFallback([](const test::PlatformRequest&) {
+        return test::PlatformResponse::html(
+            "<!doctype html><title>Savdo</title><h1>Savdo</h1><p>Bugungi buyurtmalar</p>");
+    });
     BrowserSettings settings = SettingsService::defaults();
     settings.startPage = QStringLiteral("home");
     SettingsService::save(settings);
 
-    WebProfile profile(buildUserAgent());
+    WebProfile& profile = environment.profile();
     ThemeModel theme;
     theme.load();
     std::unique_ptr<SystemAppearance> appearance(SystemAppearance::createForPlatform(nullptr));
@@ -91,9 +102,19 @@ int main(int argc, char* argv[])
         clock.start();
         screen._openService(page(i), QStringLiteral("Savdo"));
         opening << double(clock.nsecsElapsed()) / 1e6;
+        // One page at a time, as a user opens them.
+        if (!QTest::qWaitFor(allShown, 20000))
+            break;
     }
-    if (!QTest::qWaitFor(allShown, 120000))
+    progress("20 tabs open");
+    if (!QTest::qWaitFor(allShown, 20000)) {
+        const auto tabs = views();
+        for (WebViewTab* tab : tabs)
+            std::fprintf(stderr, "zv-bench-tabs: %s shown %d underway %d\n",
+                         qPrintable(tab->objectName()), int(tab->hasShownPage()),
+                         int(tab->isLoadUnderway()));
         return 1;
+    }
 
     QList<double> switching;
     for (int round = 0; round < 40; ++round) {
@@ -111,6 +132,7 @@ int main(int argc, char* argv[])
         QTest::qWait(50);
     }
 
+    progress("switched");
     QList<double> closing;
     QList<double> reopening;
     double pssAfter10 = 0;
@@ -121,8 +143,12 @@ int main(int argc, char* argv[])
         clock.start();
         screen._openService(page(100 + cycle), QStringLiteral("Savdo"));
         reopening << double(clock.nsecsElapsed()) / 1e6;
-        if (!QTest::qWaitFor(allShown, 20000))
+        if (!QTest::qWaitFor(allShown, 20000)) {
+            progress("a reopened tab did not load");
             return 1;
+        }
+        if (cycle % 10 == 0)
+            progress("ten more cycles");
         if (cycle == 10) {
             QTest::qWait(2000);
             pssAfter10 = double(bench::treePssKb(getpid())) / 1024.0;
