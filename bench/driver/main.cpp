@@ -432,9 +432,11 @@ QJsonObject Bench::runAll()
                                              {QStringLiteral("values"), values}});
     }
     out.insert(QStringLiteral("metrics"), metrics);
-    out.insert(QStringLiteral("tabs"), runTool(QStringLiteral("tabs"), {}));
-    out.insert(QStringLiteral("history"),
-               runTool(QStringLiteral("history"), {QStringLiteral("2000")}));
+    if (part("tabs"))
+        out.insert(QStringLiteral("tabs"), runTool(QStringLiteral("tabs"), {}));
+    if (part("history"))
+        out.insert(QStringLiteral("history"),
+                   runTool(QStringLiteral("history"), {QStringLiteral("2000")}));
     return out;
 }
 

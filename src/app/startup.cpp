@@ -2,6 +2,7 @@
 
 #include "app/zv_browser_app.h"
 #include "platform/deep_link_source.h"
+#include "platform/first_frame.h"
 #include "platform/system_appearance.h"
 #include "screens/browser_screen.h"
 #include "utils/user_agent.h"
@@ -37,6 +38,9 @@ void Startup::run()
                                              m_windowManager.focus();
                                          });
     m_webProfile = std::make_unique<WebProfile>(buildUserAgent());
+    // The engine starts once the first frame is up, while the start page waits
+    // for its turn: the window never waits for the engine, nor the page for both.
+    afterFirstFrame(m_window, false, [this] { m_webProfile->warmUp(); });
     m_themeModel.load();
     m_root = new ZVBrowserApp(m_themeModel, *m_appearance, m_webProfile.get());
     m_window.setCentralWidget(m_root);

@@ -119,6 +119,14 @@ QWebEngineProfile* WebProfile::createProfile(const QString& folder)
     return profile;
 }
 
+void WebProfile::warmUp()
+{
+    // Creating the first profile brings up the engine itself. A blank page to
+    // start a renderer as well measured slower: the first real page, of another
+    // site, needs a renderer of its own anyway.
+    profile();
+}
+
 void WebProfile::refuseDownload(QWebEngineDownloadRequest* download)
 {
     // The app saves no files.

@@ -30,6 +30,8 @@ public:
     ~WebProfile() override;
 
     QWebEngineProfile* profile();
+    // Starts the engine ahead of the first page, so that page does not wait for it.
+    void warmUp();
     // The folder the current profile keeps its data in.
     QString storageFolder() const;
 

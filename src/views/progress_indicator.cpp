@@ -14,11 +14,11 @@ BrowserProgressIndicator::BrowserProgressIndicator(BrowserModel& model, QWidget*
 {
     setObjectName(QStringLiteral("progressIndicator"));
     setFixedHeight(barHeight);
-    m_sweep.setStartValue(0.0);
-    m_sweep.setEndValue(1.0);
-    m_sweep.setDuration(1200);
-    m_sweep.setLoopCount(-1);
-    connect(&m_sweep, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    m_sweep.setInterval(sweepStepMs);
+    connect(&m_sweep, &QTimer::timeout, this, [this] {
+        m_sweepPhase = std::fmod(m_sweepPhase + double(sweepStepMs) / sweepPeriodMs, 1.0);
+        update();
+    });
     // The bar follows the current tab's own notifications too, not only the
     // browser model's.
     connect(&m_model, &BrowserModel::changed, this, &BrowserProgressIndicator::followCurrentTab);
@@ -53,13 +53,31 @@ void BrowserProgressIndicator::refresh()
     }
     m_state = state;
     m_value = value;
-    if (state == State::Indeterminate) {
-        if (m_sweep.state() != QAbstractAnimation::Running)
+    sweepWhileShown();
+    update();
+}
+
+void BrowserProgressIndicator::sweepWhileShown()
+{
+    // Nothing moves while nobody can see it.
+    if (m_state == State::Indeterminate && isVisible()) {
+        if (!m_sweep.isActive())
             m_sweep.start();
     } else {
         m_sweep.stop();
     }
-    update();
+}
+
+void BrowserProgressIndicator::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    sweepWhileShown();
+}
+
+void BrowserProgressIndicator::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    sweepWhileShown();
 }
 
 void BrowserProgressIndicator::paintEvent(QPaintEvent*)
@@ -74,7 +92,7 @@ void BrowserProgressIndicator::paintEvent(QPaintEvent*)
     }
     // A segment a third of the width sweeping from left to right.
     const double segment = width() / 3.0;
-    const double x = m_sweep.currentValue().toDouble() * (width() + segment) - segment;
+    const double x = m_sweepPhase * (width() + segment) - segment;
     painter.fillRect(QRectF(x, 0, segment, height()), barColor);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPointer>
-#include <QVariantAnimation>
+#include <QTimer>
 #include <QWidget>
 
 namespace zv {
@@ -26,18 +26,29 @@ public:
     State state() const { return m_state; }
     double value() const { return m_value; }
 
+    // The moving bar steps this often: each step repaints the window, and a
+    // window holding a page is composed whole, so fewer steps leave the engine
+    // its share of the processor.
+    static constexpr int sweepStepMs = 100;
+    static constexpr int sweepPeriodMs = 1200;
+    bool isSweeping() const { return m_sweep.isActive(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void followCurrentTab();
     void refresh();
+    void sweepWhileShown();
 
     BrowserModel& m_model;
     QPointer<WebViewModel> m_tab;
     State m_state = State::Empty;
     double m_value = 0.0;
-    QVariantAnimation m_sweep;
+    QTimer m_sweep;
+    double m_sweepPhase = 0.0; // 0 to 1 across the bar
 };
 
 } // namespace zv

@@ -194,9 +194,17 @@ private slots:
 
     void sigtermEndsLikeAConfirmedExit()
     {
+        // The page tells the platform when its load has ended, so the signal
+        // comes after the visit is queued however slow the machine is.
+        server().route(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/tarix"),
+                       [](const PlatformRequest&) {
+                           return PlatformResponse::html(
+                               "<title>Tarix</title><script>addEventListener('load', () => "
+                               "setTimeout(() => fetch('/yuklandi'), 0))</script>");
+                       });
         Launch app({QStringLiteral("https://hamkor.zarvona.test/tarix")});
-        QVERIFY(opened(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/tarix")));
-        settle(); // the load ends and its visit is queued
+        QVERIFY(opened(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/yuklandi")));
+        settle(std::chrono::milliseconds(300));
         app.signal(SIGTERM);
         QCOMPARE(app.waitForExit(), 0);
         QCOMPARE(historyRowsFor(QStringLiteral("https://hamkor.zarvona.test/tarix")), 1);
