@@ -2,6 +2,7 @@
 
 #include "models/browser_model.h"
 
+#include <QApplication>
 #include <QSet>
 
 namespace zv {
@@ -51,7 +52,29 @@ void TabStack::sync(const BrowserModel& model)
 
     const int current = std::max(model.currentIndex(), 0);
     if (WebViewModel* tab = model.tabs().value(current))
-        setCurrentWidget(m_views.value(tab->id()));
+        showView(m_views.value(tab->id()));
+}
+
+void TabStack::showView(QWidget* view)
+{
+    QWidget* old = currentWidget();
+    if (!view || view == old)
+        return setCurrentWidget(view);
+    // The outgoing page is hidden before the incoming one shows: the other way
+    // round, as the stacked layout does it, costs the engine several times more.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = old && focused && old->isAncestorOf(focused);
+    if (old)
+        old->hide();
+    view->show();
+    setCurrentWidget(view);
+    // The keyboard stays in the pages, as the stacked layout would keep it.
+    if (hadFocus) {
+        if (QWidget* inner = view->focusWidget())
+            inner->setFocus();
+        else
+            view->setFocus();
+    }
 }
 
 } // namespace zv

@@ -27,6 +27,8 @@ public:
     QWidget* viewFor(const QString& tabId) const;
 
 private:
+    void showView(QWidget* view);
+
     ViewFactory m_factory;
     QHash<QString, QPointer<QWidget>> m_views;
 };

@@ -194,20 +194,33 @@ private slots:
 
     void sigtermEndsLikeAConfirmedExit()
     {
-        // The page tells the platform when its load has ended, so the signal
-        // comes after the visit is queued however slow the machine is.
+        // Each page tells the platform when its load has ended, so the signal
+        // comes after the visits are queued however slow the machine is.
         server().route(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/tarix"),
                        [](const PlatformRequest&) {
                            return PlatformResponse::html(
                                "<title>Tarix</title><script>addEventListener('load', () => "
-                               "setTimeout(() => fetch('/yuklandi'), 0))</script>");
+                               "setTimeout(() => fetch('/yuklandi' + location.search), 0))"
+                               "</script>");
                        });
-        Launch app({QStringLiteral("https://hamkor.zarvona.test/tarix")});
-        QVERIFY(opened(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/yuklandi")));
+        const auto address = [](int n) {
+            return QStringLiteral("https://hamkor.zarvona.test/tarix?n=%1").arg(n);
+        };
+        constexpr int pages = 5;
+        Launch app({address(0)});
+        QVERIFY(opened(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/yuklandi?n=0")));
+        for (int n = 1; n < pages; ++n) {
+            Launch later({address(n)});
+            QCOMPARE(later.waitForExit(), 0);
+        }
+        for (int n = 1; n < pages; ++n)
+            QVERIFY(opened(QStringLiteral("hamkor.zarvona.test"),
+                           QStringLiteral("/yuklandi?n=%1").arg(n)));
         settle(std::chrono::milliseconds(300));
         app.signal(SIGTERM);
         QCOMPARE(app.waitForExit(), 0);
-        QCOMPARE(historyRowsFor(QStringLiteral("https://hamkor.zarvona.test/tarix")), 1);
+        for (int n = 0; n < pages; ++n)
+            QCOMPARE(historyRowsFor(address(n)), 1);
     }
 };
 

@@ -105,6 +105,28 @@ private slots:
         QCOMPARE(f.made.size(), 3);
     }
 
+    void switchingTabsKeepsTheKeyboardInThePages()
+    {
+        Fixture f;
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.openTabs(3);
+        const auto view = [&](int i) { return f.tabView(f.model.tabs().at(i)); };
+        for (int i = 0; i < 3; ++i)
+            view(i)->setFocusPolicy(Qt::StrongFocus);
+
+        view(2)->setFocus();
+        f.model.switchTab(0);
+        QCOMPARE(QApplication::focusWidget(), view(0));
+
+        // The keyboard elsewhere stays where it is.
+        QWidget* header = f.header();
+        header->setFocusPolicy(Qt::StrongFocus);
+        header->setFocus();
+        f.model.switchTab(1);
+        QCOMPARE(QApplication::focusWidget(), header);
+    }
+
     void closingAnEarlierTabKeepsLaterViewsWithTheirTabs()
     {
         Fixture f;
