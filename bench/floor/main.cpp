@@ -1,6 +1,7 @@
 // The floor of this stack: the least a Qt WebEngine program does to show the
 // given addresses full screen (one window; several addresses open as tabs), with
-// a persistent profile and the engine flags of the environment.
+// a persistent profile and the engine flags of the environment. Each tab is
+// brought to the front once as its page loads.
 //   zv-bench-floor URL [URL...]
 #include <QApplication>
 #include <QStandardPaths>
@@ -75,10 +76,15 @@ int main(int argc, char* argv[])
     for (const QString& url : urls) {
         auto* view = new QWebEngineView(&profile);
         view->load(QUrl(url));
-        if (urls.size() == 1)
+        if (urls.size() == 1) {
             single = view;
-        else
+        } else {
             tabs.addTab(view, url);
+            // Each tab comes to the front once its page is there, as when a user
+            // opens them one after another: a view that was never shown costs less.
+            QObject::connect(view, &QWebEngineView::loadFinished, &tabs,
+                             [&tabs, view] { tabs.setCurrentWidget(view); });
+        }
     }
     QWidget* window = single ? static_cast<QWidget*>(single) : &tabs;
     window->installEventFilter(new FirstFrame(window));
