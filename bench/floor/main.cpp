@@ -3,59 +3,16 @@
 // a persistent profile and the engine flags of the environment. Each tab is
 // brought to the front once as its page loads.
 //   zv-bench-floor URL [URL...]
+#include "platform/first_frame.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
-#include <QWindow>
 
 #include <chrono>
 #include <cstdio>
-
-namespace {
-
-// "zv-bench window <ns>" once the window is first exposed full screen.
-class FirstFrame final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // The native window appears when the widget shows, and is made anew when
-        // the first engine view joins it.
-        if (auto* widget = qobject_cast<QWidget*>(watched);
-            widget && (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)) {
-            if (QWindow* window = widget->windowHandle())
-                window->installEventFilter(this);
-            return false;
-        }
-        auto* window = qobject_cast<QWindow*>(watched);
-        if (event->type() == QEvent::Expose && window && window->isExposed()
-            && window->windowStates().testFlag(Qt::WindowFullScreen)) {
-            watched->removeEventFilter(this);
-            if (m_marked)
-                return false;
-            m_marked = true;
-            QTimer::singleShot(0, this, [] {
-                const auto now = std::chrono::steady_clock::now().time_since_epoch();
-                std::fprintf(
-                    stderr, "zv-bench window %lld\n",
-                    static_cast<long long>(
-                        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-                std::fflush(stderr);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_marked = false;
-};
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -87,7 +44,14 @@ int main(int argc, char* argv[])
         }
     }
     QWidget* window = single ? static_cast<QWidget*>(single) : &tabs;
-    window->installEventFilter(new FirstFrame(window));
+    // "zv-bench window <ns>" once the window is first painted full screen.
+    zv::afterFirstFrame(*window, true, [] {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::fprintf(stderr, "zv-bench window %lld\n",
+                     static_cast<long long>(
+                         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::fflush(stderr);
+    });
     window->showFullScreen();
     const int status = QApplication::exec();
     delete single;

@@ -23,6 +23,20 @@ QPainterPath polyline(std::initializer_list<QPointF> points)
     return path;
 }
 
+// The shield shared by the shield and the administrator icons.
+QPainterPath shield()
+{
+    QPainterPath p;
+    p.moveTo(12, 2.5);
+    p.lineTo(19.5, 5.5);
+    p.lineTo(19.5, 11);
+    p.cubicTo(19.5, 16, 16.5, 19.5, 12, 21.5);
+    p.cubicTo(7.5, 19.5, 4.5, 16, 4.5, 11);
+    p.lineTo(4.5, 5.5);
+    p.closeSubpath();
+    return p;
+}
+
 QPainterPath circle(QPointF centre, qreal radius)
 {
     QPainterPath path;
@@ -126,13 +140,7 @@ QPainterPath strokes(Icon icon)
         p.addPath(polyline({{3, 9}, {21, 9}}));
         break;
     case Icon::Shield:
-        p.moveTo(12, 2.5);
-        p.lineTo(19.5, 5.5);
-        p.lineTo(19.5, 11);
-        p.cubicTo(19.5, 16, 16.5, 19.5, 12, 21.5);
-        p.cubicTo(7.5, 19.5, 4.5, 16, 4.5, 11);
-        p.lineTo(4.5, 5.5);
-        p.closeSubpath();
+        p.addPath(shield());
         break;
     case Icon::ChevronRight:
         p.addPath(polyline({{9, 5.5}, {15.5, 12}, {9, 18.5}}));
@@ -212,13 +220,7 @@ QPainterPath strokes(Icon icon)
         }
         break;
     case Icon::AdminSettings:
-        p.moveTo(12, 2.5);
-        p.lineTo(19.5, 5.5);
-        p.lineTo(19.5, 11);
-        p.cubicTo(19.5, 16, 16.5, 19.5, 12, 21.5);
-        p.cubicTo(7.5, 19.5, 4.5, 16, 4.5, 11);
-        p.lineTo(4.5, 5.5);
-        p.closeSubpath();
+        p.addPath(shield());
         p.addPath(circle({12, 9.8}, 2.2));
         p.moveTo(8.2, 16.2);
         p.cubicTo(9, 13.8, 15, 13.8, 15.8, 16.2);
