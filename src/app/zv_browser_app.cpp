@@ -69,8 +69,8 @@ ZVBrowserApp::~ZVBrowserApp()
 void ZVBrowserApp::pushSettings(std::function<void(const QString& code)> done)
 {
     // The browser screen stays alive underneath, tabs and all.
-    auto* page = new SettingsScreen(m_theme, *m_messageBar, m_profile,
-                                    SettingsScreen::Reader::store(), m_screens);
+    auto* page =
+        new SettingsScreen(m_theme, *m_messageBar, m_profile, SettingsReader::store(), m_screens);
     m_screens->addWidget(page);
     m_screens->setCurrentWidget(page);
     page->setFocus();

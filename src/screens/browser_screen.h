@@ -2,6 +2,7 @@
 
 #include "models/browser_settings.h"
 #include "screens/tab_stack.h"
+#include "services/settings_reader.h"
 #include "utils/timer.h"
 
 #include <QColor>
@@ -36,15 +37,6 @@ public:
     static inline const QString hardReloadMessage =
         QStringLiteral("Cache tozalandi va sahifa yangilandi");
     static constexpr std::chrono::milliseconds startPagePause{100};
-
-    // Where the screen reads the stored flags and settings.
-    struct SettingsReader {
-        std::function<bool()> isTestMode;
-        std::function<bool()> isAdminUnlocked;
-        std::function<BrowserSettings()> load;
-
-        static SettingsReader store();
-    };
 
     BrowserScreen(BrowserModel& model, ThemeModel& theme, MessageBar& messages,
                   QWidget* parent = nullptr);

@@ -7,35 +7,10 @@
 #include "platform/deep_link_source.h"
 #include "services/settings_service.h"
 #include "utils/deep_links.h"
-#include "utils/log.h"
+#include "utils/guarded.h"
 #include "utils/navigation.h"
 
-#include <exception>
-
 namespace zv {
-
-namespace {
-
-// Store failures end the task that met them; the screen stays as it was.
-template <typename Task>
-void guarded(const char* name, Task task)
-{
-    try {
-        task();
-    } catch (const std::exception& error) {
-        qCWarning(lcApp).noquote()
-            << QStringLiteral("BrowserScreen.%1 xatolik: %2")
-                   .arg(QLatin1String(name), QString::fromUtf8(error.what()));
-    }
-}
-
-} // namespace
-
-BrowserScreen::SettingsReader BrowserScreen::SettingsReader::store()
-{
-    return {&SettingsService::isTestMode, &SettingsService::isAdminUnlocked,
-            &SettingsService::load};
-}
 
 void BrowserScreen::setSettingsReader(SettingsReader reader)
 {
@@ -64,7 +39,7 @@ void BrowserScreen::showEvent(QShowEvent* event)
 
 void BrowserScreen::_loadTestMode()
 {
-    guarded("_loadTestMode", [this] {
+    guarded("BrowserScreen", "_loadTestMode", [this] {
         const bool on = m_settings.isTestMode();
         _isTestMode = on;
         rebuild();
@@ -73,7 +48,7 @@ void BrowserScreen::_loadTestMode()
 
 void BrowserScreen::_loadAdminState()
 {
-    guarded("_loadAdminState", [this] {
+    guarded("BrowserScreen", "_loadAdminState", [this] {
         const bool unlocked = m_settings.isAdminUnlocked();
         _isAdminUnlocked = unlocked;
         rebuild();
@@ -82,7 +57,7 @@ void BrowserScreen::_loadAdminState()
 
 void BrowserScreen::_loadStartPage()
 {
-    guarded("_loadStartPage", [this] {
+    guarded("BrowserScreen", "_loadStartPage", [this] {
         const QString startPage = m_settings.load().startPage;
         if (startPage == QLatin1String("home"))
             return;
@@ -106,7 +81,7 @@ void BrowserScreen::_initDeepLinks()
     if (!m_deepLinks)
         return;
     // The link the app was started with; a failure here never stops the stream.
-    guarded("_initDeepLinks", [this] {
+    guarded("BrowserScreen", "_initDeepLinks", [this] {
         if (const std::optional<QUrl> link = m_deepLinks->initialLink())
             _handleDeepLink(*link);
     });

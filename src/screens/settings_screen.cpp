@@ -4,6 +4,7 @@
 #include "screens/accent_palette.h"
 #include "screens/start_page_picker.h"
 #include "services/settings_service.h"
+#include "utils/guarded.h"
 #include "utils/log.h"
 #include "utils/user_agent.h"
 #include "views/busy_indicator.h"
@@ -63,28 +64,10 @@ private:
     QColor m_color;
 };
 
-template <typename Action>
-void guarded(const char* name, Action action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        qCWarning(lcApp).noquote()
-            << QStringLiteral("SettingsScreen.%1 xatolik: %2")
-                   .arg(QLatin1String(name), QString::fromUtf8(error.what()));
-    }
-}
-
 } // namespace
 
-SettingsScreen::Reader SettingsScreen::Reader::store()
-{
-    return {&SettingsService::load, &SettingsService::isTestMode,
-            &SettingsService::isAdminUnlocked};
-}
-
 SettingsScreen::SettingsScreen(ThemeModel& theme, MessageBar& messages, BrowsingData* browsingData,
-                               Reader reader, QWidget* parent)
+                               SettingsReader reader, QWidget* parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_messages(messages)
@@ -167,7 +150,7 @@ void SettingsScreen::_loadSettings()
 
 void SettingsScreen::_loadAdminState()
 {
-    guarded("_loadAdminState", [this] {
+    guarded("SettingsScreen", "_loadAdminState", [this] {
         _isAdminUnlocked = m_reader.isAdminUnlocked();
         refresh();
     });
@@ -175,7 +158,7 @@ void SettingsScreen::_loadAdminState()
 
 void SettingsScreen::_loadTestMode()
 {
-    guarded("_loadTestMode", [this] {
+    guarded("SettingsScreen", "_loadTestMode", [this] {
         _isTestMode = m_reader.isTestMode();
         refresh();
     });
@@ -314,7 +297,8 @@ void SettingsScreen::buildPage()
     column->addWidget(new SectionHeader(QStringLiteral("Rang"), list));
     m_palette = new AccentPalette(_accentColors, list);
     connect(m_palette, &AccentPalette::colorChosen, this, [this](const QColor& color) {
-        guarded("setThemeColor", [&] { m_theme.setThemeColor(ThemeModel::_colorToHex(color)); });
+        guarded("SettingsScreen", "setThemeColor",
+                [&] { m_theme.setThemeColor(ThemeModel::_colorToHex(color)); });
     });
     column->addWidget(m_palette);
     column->addWidget(divider(list));
@@ -330,7 +314,7 @@ void SettingsScreen::buildPage()
     m_themeChoice->addItem(QStringLiteral("Tizim"), QStringLiteral("system"));
     connect(m_themeChoice, &QComboBox::activated, this, [this](int index) {
         const QString mode = m_themeChoice->itemData(index).toString();
-        guarded("setTheme", [&] { m_theme.setTheme(mode); });
+        guarded("SettingsScreen", "setTheme", [&] { m_theme.setTheme(mode); });
     });
     themeRow->setTrailing(m_themeChoice);
     column->addWidget(themeRow);
@@ -418,7 +402,7 @@ void SettingsScreen::_saveSettings()
     record.theme = m_theme.themeString();
     record.themeColorHex = m_theme.themeColorHex();
     bool saved = false;
-    guarded("_saveSettings", [&] {
+    guarded("SettingsScreen", "_saveSettings", [&] {
         SettingsService::save(record);
         saved = true;
     });

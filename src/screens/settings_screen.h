@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/browser_settings.h"
+#include "services/settings_reader.h"
 
 #include <QColor>
 #include <QList>
@@ -35,17 +36,8 @@ public:
         QColor::fromRgba(0xFF00BCD4), QColor::fromRgba(0xFFFF5722), QColor::fromRgba(0xFF607D8B)};
     static constexpr int tapsToSwitch = 5;
 
-    // Where the page reads the stored record and flags; the settings store by default.
-    struct Reader {
-        std::function<BrowserSettings()> load;
-        std::function<bool()> isTestMode;
-        std::function<bool()> isAdminUnlocked;
-
-        static Reader store();
-    };
-
     SettingsScreen(ThemeModel& theme, MessageBar& messages, BrowsingData* browsingData,
-                   Reader reader = Reader::store(), QWidget* parent = nullptr);
+                   SettingsReader reader = SettingsReader::store(), QWidget* parent = nullptr);
 
     static QString _getStartPageName(const QString& startPage);
 
@@ -82,7 +74,7 @@ private:
     ThemeModel& m_theme;
     MessageBar& m_messages;
     BrowsingData* m_browsingData;
-    Reader m_reader;
+    SettingsReader m_reader;
 
     // Private state
     std::optional<BrowserSettings> _settings;

@@ -3,6 +3,7 @@
 #include "config/deployment.h"
 #include "models/preference_keys.h"
 #include "platform/preference_store.h"
+#include "services/settings_reader.h"
 #include "utils/stored_time.h"
 
 #include <QCryptographicHash>
@@ -135,6 +136,12 @@ std::optional<std::chrono::microseconds> SettingsService::getLockedUntil()
         return std::nullopt;
     }
     return until;
+}
+
+SettingsReader SettingsReader::store()
+{
+    return {&SettingsService::isTestMode, &SettingsService::isAdminUnlocked,
+            &SettingsService::load};
 }
 
 } // namespace zv

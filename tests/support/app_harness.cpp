@@ -30,7 +30,7 @@ AppHarness::AppHarness(const QSize& size)
     , root(new ZVBrowserApp(theme, *appearance, &EngineEnvironment::current().profile(), &window))
 {
     // No start page: the tests open their own tabs.
-    BrowserScreen::SettingsReader reader = BrowserScreen::SettingsReader::store();
+    SettingsReader reader = SettingsReader::store();
     reader.load = [] {
         BrowserSettings settings = SettingsService::defaults();
         settings.startPage = QStringLiteral("home");

@@ -23,7 +23,7 @@ struct SettingsFixture {
     SettingsScreen* page = nullptr;
     QString result = QStringLiteral("open"); // "none" once left without a code
 
-    explicit SettingsFixture(SettingsScreen::Reader reader = SettingsScreen::Reader::store())
+    explicit SettingsFixture(SettingsReader reader = SettingsReader::store())
     {
         theme.load();
         page = new SettingsScreen(theme, messages, &data, std::move(reader), &window);

@@ -244,7 +244,7 @@ private slots:
 
     void aFailedLoadOffersAWayBack()
     {
-        SettingsScreen::Reader reader = SettingsScreen::Reader::store();
+        SettingsReader reader = SettingsReader::store();
         reader.load = []() -> BrowserSettings { throw StoreError("cannot read"); };
         test::SettingsFixture f(reader);
         QTRY_VERIFY(f.shows(u"settingsFailed"_s));

@@ -127,9 +127,8 @@ private slots:
         f.stored.startPage = QStringLiteral("fazo");
         f.storedTestMode = true;
         const auto fail = []() -> bool { throw StoreError("the store cannot be read"); };
-        BrowserScreen::SettingsReader reader{[&f] { return f.storedTestMode; },
-                                             [&f] { return f.storedAdminUnlocked; },
-                                             [&f] { return f.stored; }};
+        SettingsReader reader{[&f] { return f.storedTestMode; },
+                              [&f] { return f.storedAdminUnlocked; }, [&f] { return f.stored; }};
         if (failing == QLatin1String("_loadTestMode"))
             reader.isTestMode = fail;
         else if (failing == QLatin1String("_loadAdminState"))
