@@ -154,7 +154,8 @@ private slots:
         });
         page(u"/plain"_s, "<title>Oddiy</title><p>oddiy</p>");
         page(u"/leave"_s, "<title>Qoldiring</title><script>onbeforeunload = e => "
-                          "{ e.preventDefault(); e.returnValue = ''; };</script>"
+                          "{ e.preventDefault(); e.returnValue = ''; }; var touched = false; "
+                          "addEventListener('mousedown', () => touched = true);</script>"
                           "<p style='height:100vh'>o'zgarishlar bor</p>");
         page(u"/upload-form"_s,
              "<title>Yuklash</title><form method=post enctype='multipart/form-data' "
@@ -290,8 +291,14 @@ private slots:
         AppHarness app;
         app.screen()._openService(platform + u"/leave"_s, u"Savdo"_s);
         QVERIFY(app.waitForPage(platform + u"/leave"_s));
-        // Only a page the user has touched may ask.
-        QTest::mouseClick(app.pageWidget(), Qt::LeftButton, {}, QPoint(200, 200));
+        // Only a page the user has touched may ask; a click counts once the page
+        // takes input, which may be a moment after its load.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QTest::mouseClick(app.pageWidget(), Qt::LeftButton, {}, QPoint(200, 200));
+                return app.runScript(u"touched"_s).toBool();
+            },
+            10000));
         DialogAnswerer answerer;
         answerer.accept = false; // "Qolish"
         app.screen()
