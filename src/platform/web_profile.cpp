@@ -1,8 +1,9 @@
 #include "platform/web_profile.h"
 
+#include "config/deployment.h"
+#include "platform/token_guard.h"
 #include "platform/web_storage_folders.h"
 #include "utils/log.h"
-#include "utils/navigation.h"
 #include "utils/user_agent.h"
 
 #include <QStandardPaths>
@@ -10,33 +11,12 @@
 #include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
-#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineScriptCollection>
 #include <QtConcurrent>
 
 namespace zv {
 
 namespace {
-
-// The access token is for the platform only: requests to any other host (a font
-// or script a platform page pulls from elsewhere) carry the user agent without it.
-// Runs on the engine's IO thread; it reads only constant data.
-class TokenGuard final : public QWebEngineUrlRequestInterceptor {
-public:
-    TokenGuard(const QString& userAgent, QObject* parent)
-        : QWebEngineUrlRequestInterceptor(parent)
-        , m_withoutToken(userAgentWithoutToken(userAgent).toUtf8())
-    {
-    }
-
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override
-    {
-        if (!isAllowedDomain(info.requestUrl().toString(QUrl::FullyEncoded)))
-            info.setHttpHeader(QByteArrayLiteral("User-Agent"), m_withoutToken);
-    }
-
-private:
-    const QByteArray m_withoutToken;
-};
 
 // A cookie as a new store takes it: host-only cookies stay host-only.
 std::pair<QNetworkCookie, QUrl> portable(QNetworkCookie cookie)
@@ -95,9 +75,12 @@ QWebEngineProfile* WebProfile::createProfile(const QString& folder)
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     // Session cookies too, so users stay logged in across restarts.
     profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
-    profile->setHttpUserAgent(m_userAgent);
-    profile->setSpellCheckEnabled(false);
+    // The profile's own agent, which every request starts with, has no token:
+    // TokenGuard adds it where it cannot leave the platform.
+    profile->setHttpUserAgent(userAgentWithoutToken(m_userAgent));
     profile->setUrlRequestInterceptor(new TokenGuard(m_userAgent, profile));
+    profile->scripts()->insert(platformUserAgentScript(m_userAgent, deployment().platformDomain));
+    profile->setSpellCheckEnabled(false);
     connect(profile, &QWebEngineProfile::downloadRequested, this, &WebProfile::refuseDownload);
 
     QWebEngineCookieStore* cookies = profile->cookieStore();

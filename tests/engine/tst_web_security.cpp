@@ -153,11 +153,16 @@ private slots:
         QVERIFY(log.lines().contains(
             QStringLiteral("Navigation blocked: https://foreign.example/frame")));
 
+        // The token rides on the platform's page loads only (the page and its
+        // platform frame); what the page pulls in goes without it.
         const QByteArray full = cachedUserAgent().toUtf8();
         QVERIFY(full.contains(" Token/"));
+        const QStringList pageLoads{QStringLiteral("zarvona.test/with-foreign-parts"),
+                                    QStringLiteral("hamkor.zarvona.test/frame")};
         for (const PlatformRequest& request : server().requests()) {
+            const bool pageLoad = pageLoads.contains(request.host + QUrl(request.path).path());
             const QByteArray expected =
-                isPlatformHost(request.host) ? full : cachedUserAgentWithoutToken().toUtf8();
+                pageLoad ? full : cachedUserAgentWithoutToken().toUtf8();
             QCOMPARE(request.userAgent, expected);
         }
         // The page itself sees the whole text.
