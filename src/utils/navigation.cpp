@@ -67,7 +67,7 @@ NavigationDecision decideNavigation(const std::optional<QUrl>& url)
         return NavigationDecision::Cancel;
     if (isAllowedDomain(text))
         return NavigationDecision::Allow;
-    qCDebug(lcWeb).noquote() << QStringLiteral("Navigation blocked: ") + text;
+    qCDebug(lcWeb).noquote() << QStringLiteral("Navigation blocked: ") + pageText(text);
     return NavigationDecision::Cancel;
 }
 

@@ -152,7 +152,7 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
     if (httpError)
         qCDebug(lcWeb).noquote() << QStringLiteral("HTTP Error: %1 - %2")
                                         .arg(info.errorCode())
-                                        .arg(info.url().toString(QUrl::FullyEncoded));
+                                        .arg(pageText(info.url().toString(QUrl::FullyEncoded)));
     else
         emit loadFailed(info.errorDomain(), info.errorCode());
     emit loadEnded(url(), httpError);
@@ -167,7 +167,7 @@ void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, cons
     else if (level == ErrorMessageLevel)
         name = QStringLiteral("ERROR");
     qCDebug(lcWeb).noquote() << QStringLiteral("JS Console [") + name + QStringLiteral("]: ")
-                                    + message;
+                                    + pageText(message);
 }
 
 } // namespace zv
@@ -177,7 +177,7 @@ namespace zv {
 void WebPage::onPermissionRequested(const QUrl& origin, Feature feature)
 {
     qCDebug(lcWeb).noquote()
-        << QStringLiteral("Permission refused: %1 - %2").arg(int(feature)).arg(origin.toString());
+        << QStringLiteral("Permission refused: %1 - %2").arg(int(feature)).arg(pageText(origin.toString()));
     setFeaturePermission(origin, feature, PermissionDeniedByUser);
 }
 

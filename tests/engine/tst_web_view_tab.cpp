@@ -4,6 +4,9 @@
 #include "settle.h"
 #include "tab_harness.h"
 
+#include "config/deployment.h"
+#include "utils/user_agent.h"
+
 #include <QAbstractButton>
 #include <QDirIterator>
 #include <QWheelEvent>
@@ -52,7 +55,9 @@ private slots:
         page(QStringLiteral("/opened"), "<title>Ochildi</title><p>Ochildi</p>");
         page(QStringLiteral("/console"),
              "<title>Konsol</title><script>console.log('salom dunyo');"
-             "console.warn('ehtiyot bo\\'ling');console.error('xato 42');</script>");
+             "console.warn('ehtiyot bo\\'ling');console.error('xato 42');"
+             "console.log('agent ' + navigator.userAgent + '\\nJS Console [ERROR]: soxta');"
+             "</script>");
         page(QStringLiteral("/long"),
              "<title>Uzun</title><div style='height:20000px'>uzun sahifa</div>");
         page(QStringLiteral("/new-window-platform"),
@@ -133,6 +138,13 @@ private slots:
         QTRY_VERIFY(log.lines().contains(QStringLiteral("JS Console [ERROR]: xato 42")));
         QVERIFY(log.lines().contains(QStringLiteral("JS Console [LOG]: salom dunyo")));
         QVERIFY(log.lines().contains(QStringLiteral("JS Console [WARNING]: ehtiyot bo'ling")));
+        // The page's text can neither bring the token into the log nor forge a line.
+        QVERIFY(log.lines().contains(QStringLiteral("JS Console [LOG]: agent ")
+                                     + cachedUserAgentWithoutToken()
+                                     + QStringLiteral(" Token/…\\nJS Console [ERROR]: soxta")));
+        QVERIFY(!log.lines().contains(QStringLiteral("JS Console [ERROR]: soxta")));
+        for (const QString& line : log.lines())
+            QVERIFY(!line.contains(deployment().accessToken));
     }
 
     void slowPageReportsProgress()

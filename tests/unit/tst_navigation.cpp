@@ -1,6 +1,8 @@
 #include "log_capture.h"
 #include "test_environment.h"
 
+#include "config/deployment.h"
+#include "utils/log.h"
 #include "utils/navigation.h"
 
 using namespace zv;
@@ -87,6 +89,40 @@ private slots:
         QTest::newRow("insecure platform, logged")
             << QStringLiteral("http://zarvona.test/") << false
             << QStringLiteral("Navigation blocked: http://zarvona.test/");
+        QTest::newRow("token in the address, masked")
+            << QStringLiteral("https://example.org/?ua=Token/") + deployment().accessToken << false
+            << QStringLiteral("Navigation blocked: https://example.org/?ua=Token/…");
+    }
+
+    void pageTextCannotForgeOrLeak_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        const QString token = deployment().accessToken;
+        QTest::newRow("plain") << QStringLiteral("salom dunyo") << QStringLiteral("salom dunyo");
+        QTest::newRow("user agent") << QStringLiteral("ZVBrowser/1.0.0 Token/") + token
+                                    << QStringLiteral("ZVBrowser/1.0.0 Token/…");
+        QTest::newRow("bare token, other case") << token.toLower() + QStringLiteral("!")
+                                                << QStringLiteral("…!");
+        QTest::newRow("new line")
+            << QStringLiteral("ok\nJS Console [ERROR]: forged")
+            << QStringLiteral("ok\\nJS Console [ERROR]: forged");
+        QTest::newRow("carriage return and tab") << QStringLiteral("a\rb\tc")
+                                                 << QStringLiteral("a\\rb\\tc");
+        QTest::newRow("escape and C1") << QStringLiteral("a\x1b[2Jb\u0085c")
+                                       << QStringLiteral("a\\u001b[2Jb\\u0085c");
+        QTest::newRow("line separator") << QStringLiteral("a\u2028b")
+                                        << QStringLiteral("a\\u2028b");
+        QTest::newRow("letters beyond ASCII kept") << QStringLiteral("O'zbek – ɵ 😀")
+                                                   << QStringLiteral("O'zbek – ɵ 😀");
+    }
+
+    void pageTextCannotForgeOrLeak()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        QCOMPARE(pageText(text), logged);
+        QVERIFY(!pageText(text).contains(u'\n'));
     }
 
     void decision()
