@@ -10,6 +10,36 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+constexpr std::chrono::milliseconds handOverTime{900};
+
+void tell(const char* text)
+{
+    std::fprintf(stderr, "zarvona-uz: %s\n", text);
+}
+
+// What a later launch tells its caller when it did not hand its link over.
+int report(zv::SingleInstance::HandOver result)
+{
+    using HandOver = zv::SingleInstance::HandOver;
+    switch (result) {
+    case HandOver::Delivered:
+        return 0;
+    case HandOver::TooLong:
+        tell("havola juda uzun (8 KiB dan ortiq), ochilmadi; ilova oynasi oldinga chiqarildi.");
+        return 1;
+    case HandOver::NoAnswer:
+        break;
+    }
+    tell("ishlab turgan ilova javob bermadi, so'rov topshirilmadi.");
+    return 1;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -17,11 +47,17 @@ int main(int argc, char* argv[])
     const QStringList arguments = QApplication::arguments().mid(1);
 
     // One running app per user: a later launch hands over its link, or asks for
-    // the window, and ends.
+    // the window, and ends, with status 0 only once the running app has taken it.
+    // Without a private place for the guard the app runs unguarded rather than
+    // not at all.
     zv::SingleInstance instance;
-    if (!instance.claim()) {
-        instance.send(zv::DeepLinkSource::messageFor(arguments), std::chrono::milliseconds(900));
-        return 0;
+    if (instance.claim() == zv::SingleInstance::Claim::Taken) {
+        const auto result = instance.send(zv::DeepLinkSource::messageFor(arguments),
+                                          zv::DeepLinkSource::raiseMessage, handOverTime);
+        // A running app on its way out answers nobody: this launch takes its place.
+        if (result != zv::SingleInstance::HandOver::NoAnswer
+            || instance.claim() == zv::SingleInstance::Claim::Taken)
+            return report(result);
     }
 
     zv::registerServices(zv::runner::platformServices());

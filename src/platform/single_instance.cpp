@@ -2,48 +2,162 @@
 
 #include "utils/log.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace zv {
 
-namespace {
+#ifdef Q_OS_UNIX
+// A lock the kernel holds for the process: it goes when the process does, however
+// it ends, so nothing a crash leaves in the file can keep the next launch out.
+class InstanceLock {
+public:
+    ~InstanceLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
 
-QString runtimeFolder()
+    enum class Result { Locked, Held, Failed };
+
+    Result tryLock(const QString& path, QString* why)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+            return Result::Failed;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                return Result::Held;
+            *why = QString::fromLocal8Bit(std::strerror(error));
+            return Result::Failed;
+        }
+        m_fd = fd;
+        // For people looking at the folder; the kernel's lock is what counts.
+        const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+        if (::ftruncate(fd, 0) == 0 && ::write(fd, pid.constData(), size_t(pid.size())) < 0) {
+            // Nothing depends on the text.
+        }
+        return Result::Locked;
+    }
+
+private:
+    int m_fd = -1;
+};
+#else
+class InstanceLock {
+public:
+    enum class Result { Locked, Held, Failed };
+
+    Result tryLock(const QString& path, QString* why)
+    {
+        m_lock = std::make_unique<QLockFile>(path);
+        m_lock->setStaleLockTime(0);
+        if (m_lock->tryLock(0))
+            return Result::Locked;
+        if (m_lock->error() == QLockFile::LockFailedError)
+            return Result::Held;
+        *why = QStringLiteral("cannot create the lock file");
+        return Result::Failed;
+    }
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+};
+#endif
+
+std::optional<QString> SingleInstance::privateRuntimeFolder(QString* why)
 {
-    // Private to the user (0700), per the XDG base directory rules.
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+#ifdef Q_OS_LINUX
+    // Qt would fall back to a folder in /tmp; only the session's own will do.
+    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty()) {
+        *why = QStringLiteral("XDG_RUNTIME_DIR is not set");
+        return std::nullopt;
+    }
+#else
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+#endif
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isAbsolute() || !info.isDir()) {
+        *why = QStringLiteral("no runtime folder at \"%1\"").arg(folder);
+        return std::nullopt;
+    }
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0
+        || status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        *why = QStringLiteral("the runtime folder \"%1\" is not private to the user").arg(folder);
+        return std::nullopt;
+    }
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+        *why = QStringLiteral("the runtime folder \"%1\" is not writable").arg(folder);
+        return std::nullopt;
+    }
+#endif
+    return folder;
 }
 
-} // namespace
-
-SingleInstance::SingleInstance(const QString& folder, QObject* parent)
+SingleInstance::SingleInstance(std::optional<QString> folder, QObject* parent)
     : QObject(parent)
-    , m_folder(folder.isEmpty() ? runtimeFolder() : folder)
-    , m_lock(m_folder + QStringLiteral("/zarvona-uz.lock"))
 {
-    // A lock whose process is gone counts as stale at once; a live one never does.
-    m_lock.setStaleLockTime(0);
+    if (folder)
+        m_folder = *folder;
+    else if (std::optional<QString> runtime = privateRuntimeFolder(&m_unusable))
+        m_folder = *runtime;
 }
 
 SingleInstance::~SingleInstance()
 {
-    // Connections go first: their sockets refer to the hash below.
-    for (QLocalSocket* socket : m_pending.keys())
-        socket->disconnect(this);
-    delete m_server;
+    stopListening();
 }
 
-bool SingleInstance::claim()
+SingleInstance::Claim SingleInstance::claim()
 {
-    QDir().mkpath(m_folder);
-    if (!m_lock.tryLock(0))
-        return false;
+    const auto unguarded = [](const QString& why) {
+        qCWarning(lcApp).noquote() << QStringLiteral("SingleInstance.claim xatolik: ") + why
+                                          + QStringLiteral("; running without the "
+                                                           "single-instance guard");
+        return Claim::Unguarded;
+    };
+    if (m_folder.isEmpty())
+        return unguarded(m_unusable);
+    if (m_lock)
+        return Claim::Ours;
+
+    auto lock = std::make_unique<InstanceLock>();
+    QString why;
+    switch (lock->tryLock(lockPath(), &why)) {
+    case InstanceLock::Result::Held:
+        return Claim::Taken;
+    case InstanceLock::Result::Failed:
+        return unguarded(QStringLiteral("cannot lock \"%1\": %2").arg(lockPath(), why));
+    case InstanceLock::Result::Locked:
+        break;
+    }
+    m_lock = std::move(lock);
+
     // The lock is ours, so a socket file still there was left by a process that died.
     QLocalServer::removeServer(socketPath());
     m_server = new QLocalServer(this);
@@ -53,30 +167,58 @@ bool SingleInstance::claim()
     if (!m_server->listen(socketPath()))
         qCWarning(lcApp).noquote()
             << QStringLiteral("SingleInstance.claim xatolik: ") + m_server->errorString();
-    return true;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &SingleInstance::stopListening);
+    return Claim::Ours;
 }
 
-bool SingleInstance::send(const QString& message, std::chrono::milliseconds timeout) const
+SingleInstance::HandOver SingleInstance::send(const QString& message, const QString& fallback,
+                                              std::chrono::milliseconds timeout) const
 {
     const QByteArray line = message.toUtf8() + '\n';
-    if (line.size() > maxMessage)
-        return false;
-    // The running app may still be starting: try until the time is up.
+    if (line.size() <= maxMessage)
+        return deliver(line, timeout);
+    if (deliver(fallback.toUtf8() + '\n', timeout) == HandOver::Delivered)
+        return HandOver::TooLong;
+    return HandOver::NoAnswer;
+}
+
+SingleInstance::HandOver SingleInstance::deliver(const QByteArray& line,
+                                                 std::chrono::milliseconds timeout) const
+{
+    if (m_folder.isEmpty())
+        return HandOver::NoAnswer;
+    // The running app may still be starting, or busy with a flood of others: try
+    // until the time is up. Only its answer counts as delivery.
     const QDeadlineTimer deadline(timeout);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(socketPath());
         if (socket.waitForConnected(int(std::max<qint64>(deadline.remainingTime(), 1)))) {
             socket.write(line);
-            const bool written = socket.waitForBytesWritten(int(deadline.remainingTime()));
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(100);
-            return written;
+            while (socket.bytesAvailable() == 0 && socket.state() == QLocalSocket::ConnectedState
+                   && !deadline.hasExpired())
+                socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)));
+            if (socket.read(1) == QByteArray(1, acknowledgement))
+                return HandOver::Delivered;
+            socket.abort();
         }
         QThread::msleep(20);
     }
-    return false;
+    return HandOver::NoAnswer;
+}
+
+void SingleInstance::stopListening()
+{
+    if (!m_server)
+        return;
+    // Connections go first: their sockets refer to the hash below.
+    const QList<QLocalSocket*> open = m_pending.keys();
+    for (QLocalSocket* socket : open)
+        drop(socket);
+    m_server->close();
+    delete m_server;
+    m_server = nullptr;
 }
 
 void SingleInstance::accept()
@@ -110,8 +252,15 @@ void SingleInstance::read(QLocalSocket* socket)
         return;
     }
     const QString message = QString::fromUtf8(pending->left(end));
-    drop(socket);
+    m_pending.remove(socket);
+    socket->disconnect(this);
     emit messageReceived(message);
+    // Taken: the sender may go.
+    socket->write(QByteArray(1, acknowledgement));
+    socket->disconnectFromServer();
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (socket->state() == QLocalSocket::UnconnectedState)
+        socket->deleteLater();
 }
 
 void SingleInstance::drop(QLocalSocket* socket)

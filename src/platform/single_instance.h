@@ -1,55 +1,83 @@
 #pragma once
 
 #include <QHash>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
-class QTimer;
 
 namespace zv {
 
-// One running app per user. The first launch holds a lock file and listens on a
-// local socket in the user's private runtime folder; a later launch finds the
-// lock taken and hands its message (one line of text) to the running app. A lock
-// or socket left behind by a process that died is taken over.
+class InstanceLock;
+
+// One running app per user. The first launch holds a lock in the user's private
+// runtime folder and listens on a local socket there; a later launch finds the
+// lock held and hands its message (one line of text) to the running app, which
+// answers with one byte once it has taken it. A lock that no live process holds
+// is taken over, whatever it contains.
 //
 // What arrives on the socket is outside input: a message is one line of at most
 // maxMessage bytes that must arrive within messageTimeout; anything else, and
-// connections beyond maxConnections at a time, are dropped.
+// connections beyond maxConnections at a time, are dropped unanswered.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     static constexpr qsizetype maxMessage = 8 * 1024;
     static constexpr int maxConnections = 8;
     static constexpr std::chrono::milliseconds messageTimeout{2000};
+    // What the running app sends back once it has taken a message.
+    static constexpr char acknowledgement = '\x06';
 
-    // folder: where the lock and the socket live; empty means the user's runtime folder.
-    explicit SingleInstance(const QString& folder = {}, QObject* parent = nullptr);
+    enum class Claim {
+        Ours,      // this process is the running app and listens for messages
+        Taken,     // another live process is the running app
+        Unguarded, // no private folder or lock to be had: run, but unguarded
+    };
+    enum class HandOver {
+        Delivered, // the running app took the message
+        TooLong,   // the message was over maxMessage; the fallback was delivered instead
+        NoAnswer,  // nobody took it in time
+    };
+
+    // folder: where the lock and the socket live; none means the user's private
+    // runtime folder, if there is a usable one.
+    explicit SingleInstance(std::optional<QString> folder = std::nullopt,
+                            QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is now the running app and listens for messages.
-    bool claim();
-    // From a later launch: hands one line to the running app; true once delivered.
-    bool send(const QString& message, std::chrono::milliseconds timeout) const;
+    Claim claim();
+    // From a later launch: hands one line to the running app and waits for its
+    // answer. A message too long to take is replaced by `fallback`.
+    HandOver send(const QString& message, const QString& fallback,
+                  std::chrono::milliseconds timeout) const;
 
     QString socketPath() const { return m_folder + QStringLiteral("/zarvona-uz.socket"); }
+    QString lockPath() const { return m_folder + QStringLiteral("/zarvona-uz.lock"); }
+
+    // The user's runtime folder when only the user can put files in it; otherwise
+    // none, and why.
+    static std::optional<QString> privateRuntimeFolder(QString* why);
 
 signals:
     void messageReceived(const QString& message);
 
 private:
+    // Once the event loop has ended nobody would answer: later launches must
+    // find no one listening rather than a socket that swallows their link.
+    void stopListening();
     void accept();
     void read(QLocalSocket* socket);
     void drop(QLocalSocket* socket);
+    HandOver deliver(const QByteArray& line, std::chrono::milliseconds timeout) const;
 
     QString m_folder;
-    QLockFile m_lock;
+    QString m_unusable; // why there is no folder, when there is none
+    std::unique_ptr<InstanceLock> m_lock;
     QLocalServer* m_server = nullptr;
     // Bytes received so far from each open connection.
     QHash<QLocalSocket*, QByteArray> m_pending;

@@ -6,6 +6,7 @@
 #include "history_rows.h"
 #include "settle.h"
 
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
@@ -45,6 +46,7 @@ public:
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
     void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+    QString output() { return QString::fromUtf8(m_process.readAll()); }
 
 private:
     QProcess m_process;
@@ -52,8 +54,12 @@ private:
 
 QString socketPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-           + QStringLiteral("/zarvona-uz.socket");
+    return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/zarvona-uz.socket");
+}
+
+QString lockPath()
+{
+    return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/zarvona-uz.lock");
 }
 
 } // namespace
@@ -176,6 +182,51 @@ private slots:
         QCOMPARE(later.waitForExit(), 0);
         QVERIFY(opened(QStringLiteral("hamkor.zarvona.test"), QStringLiteral("/uchinchi")));
         QVERIFY(m_app->isRunning());
+    }
+
+    void aLockLeftBrokenNeverStopsTheNextStart_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\x01\xfe not a lock \n\n\n");
+    }
+
+    void aLockLeftBrokenNeverStopsTheNextStart()
+    {
+        QFETCH(QByteArray, content);
+        QFile lock(lockPath());
+        QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(content);
+        lock.close();
+        m_app = std::make_unique<Launch>(QStringList{QStringLiteral("https://zarvona.test/qulf")});
+        QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/qulf")));
+        QVERIFY(m_app->isRunning());
+    }
+
+    void aLaterLaunchSucceedsOnlyWhenTheAppTookItsLink()
+    {
+        m_app = std::make_unique<Launch>(QStringList{QStringLiteral("https://zarvona.test/bor")});
+        QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/bor")));
+
+        // Too long to hand over: the window is asked for instead, and the launch says so.
+        Launch tooLong({QStringLiteral("https://zarvona.test/uzun?q=") + QString(9000, u'x')});
+        QCOMPARE(tooLong.waitForExit(), 1);
+        QVERIFY(tooLong.output().contains(QStringLiteral("havola juda uzun")));
+
+        // A running app that takes nothing (stopped): the launch gives up in time.
+        m_app->signal(SIGSTOP);
+        QElapsedTimer timer;
+        timer.start();
+        Launch unanswered({QStringLiteral("https://zarvona.test/javobsiz")});
+        QCOMPARE(unanswered.waitForExit(), 1);
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(unanswered.output().contains(QStringLiteral("javob bermadi")));
+        m_app->signal(SIGCONT);
+
+        // Once it runs again, links go through as before.
+        Launch later({QStringLiteral("https://zarvona.test/yana")});
+        QCOMPARE(later.waitForExit(), 0);
+        QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/yana")));
     }
 
     void twoLaunchesAtOnceLeaveOneRunning()

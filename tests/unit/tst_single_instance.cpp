@@ -1,3 +1,4 @@
+#include "log_capture.h"
 #include "test_environment.h"
 
 #include "platform/single_instance.h"
@@ -8,11 +9,14 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 
 using namespace zv;
 using namespace std::chrono_literals;
 
 namespace {
+
+const QString raise = QStringLiteral("raise");
 
 // A raw client, as any program of the same user could be.
 std::unique_ptr<QLocalSocket> connectTo(const SingleInstance& instance)
@@ -34,13 +38,18 @@ private slots:
     {
         QTemporaryDir folder;
         SingleInstance first(folder.path());
-        QVERIFY(first.claim());
+        QCOMPARE(first.claim(), SingleInstance::Claim::Ours);
         QSignalSpy received(&first, &SingleInstance::messageReceived);
 
         SingleInstance second(folder.path());
-        QVERIFY(!second.claim());
-        QVERIFY(second.send(QStringLiteral("https://zarvona.test/a?b=1"), 900ms));
-        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(second.claim(), SingleInstance::Claim::Taken);
+        // The sender's wait for the answer needs the running app's event loop.
+        const auto result = QtConcurrent::run([&second] {
+            return second.send(QStringLiteral("https://zarvona.test/a?b=1"), raise, 900ms);
+        });
+        QTRY_VERIFY(result.isFinished());
+        QCOMPARE(result.result(), SingleInstance::HandOver::Delivered);
+        QCOMPARE(received.size(), 1);
         QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("https://zarvona.test/a?b=1"));
         // Only its owner may use the socket.
         QCOMPARE(
@@ -53,7 +62,7 @@ private slots:
     {
         QTemporaryDir folder;
         SingleInstance instance(folder.path());
-        QVERIFY(instance.claim());
+        QCOMPARE(instance.claim(), SingleInstance::Claim::Ours);
         QSignalSpy received(&instance, &SingleInstance::messageReceived);
         auto client = connectTo(instance);
         QVERIFY(client);
@@ -64,19 +73,23 @@ private slots:
         client->flush();
         QTRY_COMPARE(received.size(), 1);
         QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("https://hamkor.zarvona.test/"));
+        // Taken, and the sender is told so.
+        QTRY_COMPARE(client->bytesAvailable(), 1);
+        QCOMPARE(client->read(1), QByteArray(1, SingleInstance::acknowledgement));
     }
 
     void oversizedSlowAndFloodingClientsAreDropped()
     {
         QTemporaryDir folder;
         SingleInstance instance(folder.path());
-        QVERIFY(instance.claim());
+        QCOMPARE(instance.claim(), SingleInstance::Claim::Ours);
         QSignalSpy received(&instance, &SingleInstance::messageReceived);
 
         auto oversized = connectTo(instance);
         oversized->write(QByteArray(SingleInstance::maxMessage + 100, 'a') + '\n');
         oversized->flush();
         QTRY_COMPARE(oversized->state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(oversized->bytesAvailable(), 0); // dropped unanswered
 
         auto slow = connectTo(instance);
         slow->write("https://zarvona.test/");
@@ -101,35 +114,150 @@ private slots:
         flood.clear();
         QTest::qWait(int(SingleInstance::messageTimeout.count()) + 200);
         SingleInstance later(folder.path());
-        QVERIFY(later.send(QStringLiteral("raise"), 900ms));
-        QTRY_COMPARE(received.size(), 1);
-        QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("raise"));
+        const auto result =
+            QtConcurrent::run([&later] { return later.send(raise, raise, 2000ms); });
+        QTRY_VERIFY(result.isFinished());
+        QCOMPARE(result.result(), SingleInstance::HandOver::Delivered);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toString(), raise);
     }
 
-    void leftoversOfADeadInstanceAreTakenOver()
+    void aLinkTooLongToTakeBringsTheWindowAndSaysSo()
     {
         QTemporaryDir folder;
-        // A lock naming a process that no longer runs, and its socket file.
+        SingleInstance instance(folder.path());
+        QCOMPARE(instance.claim(), SingleInstance::Claim::Ours);
+        QSignalSpy received(&instance, &SingleInstance::messageReceived);
+        const QString link =
+            QStringLiteral("https://zarvona.test/?q=") + QString(SingleInstance::maxMessage, u'x');
+        SingleInstance later(folder.path());
+        const auto result =
+            QtConcurrent::run([&later, link] { return later.send(link, raise, 900ms); });
+        QTRY_VERIFY(result.isFinished());
+        QCOMPARE(result.result(), SingleInstance::HandOver::TooLong);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toString(), raise);
+    }
+
+    void aRunningAppThatTakesNothingIsNoDelivery()
+    {
+        QTemporaryDir folder;
+        SingleInstance stuck(folder.path());
+        QCOMPARE(stuck.claim(), SingleInstance::Claim::Ours);
+        QSignalSpy received(&stuck, &SingleInstance::messageReceived);
+        // Its socket listens, but its event loop does not run while this waits.
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(SingleInstance(folder.path()).send(raise, raise, 400ms),
+                 SingleInstance::HandOver::NoAnswer);
+        QVERIFY(timer.elapsed() < 2000);
+        // What it read later is taken, but the sender has long gone with its answer.
+        QTest::qWait(100);
+    }
+
+    void theSocketClosesWhenTheEventLoopEnds()
+    {
+        QTemporaryDir folder;
+        SingleInstance instance(folder.path());
+        QCOMPARE(instance.claim(), SingleInstance::Claim::Ours);
+        QVERIFY(QFile::exists(instance.socketPath()));
+        // As QCoreApplication::exec() does once its loop has ended.
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+        QVERIFY(!QFile::exists(instance.socketPath()));
+        QCOMPARE(SingleInstance(folder.path()).send(raise, raise, 200ms),
+                 SingleInstance::HandOver::NoAnswer);
+    }
+
+    void aLockNoLiveProcessHoldsIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("a process that no longer runs")
+            << QByteArray("999999\n" + QCoreApplication::applicationName().toUtf8() + '\n'
+                          + QHostInfo::localHostName().toUtf8() + '\n');
+        QTest::newRow("empty, as a full disk leaves it") << QByteArray();
+        QTest::newRow("garbage, as a crash leaves it") << QByteArray("\0\xff\x13garbage", 10);
+    }
+
+    void aLockNoLiveProcessHoldsIsTakenOver()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir folder;
         QFile lock(folder.path() + QStringLiteral("/zarvona-uz.lock"));
         QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write("999999\n" + QCoreApplication::applicationName().toUtf8() + '\n'
-                   + QHostInfo::localHostName().toUtf8() + '\n');
+        lock.write(content);
         lock.close();
         QFile socket(folder.path() + QStringLiteral("/zarvona-uz.socket"));
         QVERIFY(socket.open(QIODevice::WriteOnly));
         socket.close();
 
         SingleInstance instance(folder.path());
-        QVERIFY(instance.claim());
+        QCOMPARE(instance.claim(), SingleInstance::Claim::Ours);
         QSignalSpy received(&instance, &SingleInstance::messageReceived);
-        QVERIFY(SingleInstance(folder.path()).send(QStringLiteral("raise"), 900ms));
-        QTRY_COMPARE(received.size(), 1);
+        SingleInstance later(folder.path());
+        QCOMPARE(later.claim(), SingleInstance::Claim::Taken);
+        const auto result = QtConcurrent::run([&later] { return later.send(raise, raise, 900ms); });
+        QTRY_VERIFY(result.isFinished());
+        QCOMPARE(result.result(), SingleInstance::HandOver::Delivered);
+    }
+
+    void withoutAPrivateFolderTheAppRunsUnguarded_data()
+    {
+        QTest::addColumn<QString>("runtime"); // what XDG_RUNTIME_DIR says; "-" unset
+        QTest::addColumn<QFile::Permissions>("permissions");
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QTest::newRow("unset") << QStringLiteral("-") << owner;
+        QTest::newRow("empty") << QString() << owner;
+        QTest::newRow("missing") << QStringLiteral("missing") << owner;
+        QTest::newRow("relative") << QStringLiteral("relative/run") << owner;
+        QTest::newRow("others may write in it")
+            << QStringLiteral("shared")
+            << (owner | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    }
+
+    void withoutAPrivateFolderTheAppRunsUnguarded()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(QFile::Permissions, permissions);
+        QTemporaryDir base;
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", saved); });
+        if (runtime == QLatin1String("-")) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else if (runtime == QLatin1String("shared")) {
+            const QString shared = base.path() + QStringLiteral("/shared");
+            QDir().mkpath(shared);
+            QFile::setPermissions(shared, permissions);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared));
+        } else if (runtime == QLatin1String("missing")) {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(base.path() + QStringLiteral("/gone")));
+        } else {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
+
+        test::LogCapture log;
+        SingleInstance instance;
+        QCOMPARE(instance.claim(), SingleInstance::Claim::Unguarded);
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY(log.lines().first().startsWith(QStringLiteral("SingleInstance.claim xatolik: ")));
+        QCOMPARE(instance.send(raise, raise, 100ms), SingleInstance::HandOver::NoAnswer);
+    }
+
+    void thePrivateRuntimeFolderIsUsed()
+    {
+        QString why;
+        const std::optional<QString> folder = SingleInstance::privateRuntimeFolder(&why);
+        QVERIFY2(folder, qPrintable(why));
+        QCOMPARE(*folder, qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        SingleInstance instance;
+        QCOMPARE(instance.claim(), SingleInstance::Claim::Ours);
+        QVERIFY(QFile::exists(*folder + QStringLiteral("/zarvona-uz.socket")));
     }
 
     void aLaterLaunchWithNobodyListeningGivesUp()
     {
         QTemporaryDir folder;
-        QVERIFY(!SingleInstance(folder.path()).send(QStringLiteral("raise"), 300ms));
+        QCOMPARE(SingleInstance(folder.path()).send(raise, raise, 300ms),
+                 SingleInstance::HandOver::NoAnswer);
     }
 };
 
