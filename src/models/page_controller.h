@@ -19,8 +19,9 @@ public:
     virtual void back() = 0;
     virtual void forward() = 0;
     virtual void reload() = 0;
+    // Reloads and calls `ended` once that load has ended, however it ended.
+    virtual void reloadAndWait(std::function<void()> ended) = 0;
     virtual void load(const QUrl& url) = 0;
-    virtual void clearCache(std::function<void(bool ok)> done) = 0;
     // Lets the page have its say (a leave-page question) and calls `close` if it
     // agrees; a page that says stay never calls it.
     virtual void requestClose(std::function<void()> close) = 0;

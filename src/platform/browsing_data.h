@@ -17,6 +17,8 @@ public:
     // Every kind of stored site data except cookies: the HTTP cache on disk and in
     // memory, local and session storage, IndexedDB, Cache Storage and service workers.
     virtual void clearAllCaches(Done done) = 0;
+    // The HTTP cache alone: what is left to do when clearing everything failed.
+    virtual void clearHttpCache(Done done) = 0;
     virtual void deleteAllCookies(Done done) = 0;
 };
 

@@ -12,7 +12,6 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
-#include <QtConcurrent>
 
 namespace zv {
 
@@ -33,18 +32,15 @@ std::pair<QNetworkCookie, QUrl> portable(QNetworkCookie cookie)
     return {cookie, origin};
 }
 
-// The old profile's engine threads may still be flushing to its folder for a moment.
-constexpr int retiredFolderDelayMs = 3000;
-
 } // namespace
 
 WebProfile::WebProfile(QString userAgent, QString storageRoot, QObject* parent)
     : QObject(parent)
     , m_userAgent(std::move(userAgent))
-    , m_root(storageRoot.isEmpty()
-                 ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                       + QStringLiteral("/webengine")
-                 : std::move(storageRoot))
+    , m_folders(storageRoot.isEmpty()
+                    ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                          + QStringLiteral("/webengine")
+                    : std::move(storageRoot))
 {
 }
 
@@ -59,9 +55,9 @@ QWebEngineProfile* WebProfile::profile()
 {
     if (m_profile)
         return m_profile;
-    m_folder = WebStorageFolders(m_root).active();
+    m_folder = m_folders.active();
     m_profile = createProfile(m_folder);
-    removeInactiveFolders(); // left behind by a clearing the app did not outlive
+    m_folders.removeRetired(); // left behind by a clearing the app did not outlive
     return m_profile;
 }
 
@@ -124,53 +120,49 @@ void WebProfile::clearAllCaches(Done done)
 
     // A profile that never ran has its cookies only on disk, where nothing else
     // touches them; a live one hands them over from memory.
-    const QString carryFrom = m_profile ? QString() : WebStorageFolders(m_root).active();
-    const QString root = m_root;
-    QtConcurrent::run([root, carryFrom] {
-        QString error;
-        QString folder = WebStorageFolders(root).startFresh(carryFrom, &error);
-        return std::make_pair(folder, error);
-    }).then(this, [this](const std::pair<QString, QString>& result) {
-        const auto [folder, error] = result;
+    const QString previous = m_profile ? m_folder : m_folders.active();
+    const QString carryFrom = m_profile ? QString() : previous;
+    m_folders.startFresh(carryFrom, [this, previous](const QString& folder, const QString& error) {
         if (folder.isEmpty())
             qCWarning(lcWeb).noquote()
                 << QStringLiteral("WebProfile.clearAllCaches xatolik: ") + error;
         else
-            switchTo(folder);
+            switchTo(folder, previous);
         const QList<Done> waiting = std::exchange(m_pendingClears, {});
         for (const Done& callback : waiting)
             callback(!folder.isEmpty(), error);
     });
 }
 
-void WebProfile::switchTo(const QString& folder)
+void WebProfile::switchTo(const QString& folder, const QString& previous)
 {
     QWebEngineProfile* old = m_profile;
-    const QList<QNetworkCookie> cookies = std::exchange(m_cookies, {});
     m_folder = folder;
+    const QList<QNetworkCookie> cookies = std::exchange(m_cookies, {});
     m_profile = createProfile(folder);
     for (const QNetworkCookie& cookie : cookies) {
         const auto [portableCookie, origin] = portable(cookie);
         m_profile->cookieStore()->setCookie(portableCookie, origin);
     }
-    if (!old)
-        return removeInactiveFolders();
-    emit profileReplaced(m_profile);
-    retire(old);
+    if (old)
+        emit profileReplaced(m_profile);
+    retire(old, previous);
 }
 
-void WebProfile::retire(QWebEngineProfile* old)
+void WebProfile::retire(QWebEngineProfile* old, const QString& folder)
 {
     // Its pages have moved on; the profile must not outlive the event that
     // dropped them, and its folder goes once the engine has let go of it.
-    old->deleteLater();
-    QTimer::singleShot(retiredFolderDelayMs, this, &WebProfile::removeInactiveFolders);
+    if (old)
+        old->deleteLater();
+    m_folders.retire(folder);
 }
 
-void WebProfile::removeInactiveFolders()
+void WebProfile::clearHttpCache(Done done)
 {
-    const QString root = m_root;
-    QThreadPool::globalInstance()->start([root] { WebStorageFolders(root).removeInactive(); });
+    // The engine keeps one HTTP cache per profile, and tells nothing of its end.
+    profile()->clearHttpCache();
+    done(true, {});
 }
 
 void WebProfile::deleteAllCookies(Done done)

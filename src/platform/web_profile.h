@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/browsing_data.h"
+#include "platform/web_storage_keeper.h"
 
 #include <QList>
 #include <QNetworkCookie>
@@ -36,6 +37,7 @@ public:
     QString storageFolder() const;
 
     void clearAllCaches(Done done) override;
+    void clearHttpCache(Done done) override;
     void deleteAllCookies(Done done) override;
 
 signals:
@@ -44,13 +46,12 @@ signals:
 
 private:
     QWebEngineProfile* createProfile(const QString& folder);
-    void switchTo(const QString& folder);
-    void retire(QWebEngineProfile* old);
-    void removeInactiveFolders();
+    void switchTo(const QString& folder, const QString& previous);
+    void retire(QWebEngineProfile* old, const QString& folder);
     static void refuseDownload(QWebEngineDownloadRequest* download);
 
     QString m_userAgent;
-    QString m_root;
+    WebStorageKeeper m_folders;
     QString m_folder;
     QPointer<QWebEngineProfile> m_profile;
     // The live profile's cookies, as its store reports them, to carry over.

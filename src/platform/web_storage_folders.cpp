@@ -17,8 +17,23 @@ const QRegularExpression& storeName()
     return pattern;
 }
 
+bool isStoreName(const QString& name)
+{
+    return storeName().match(name).hasMatch();
+}
+
 // The engine's cookie database and its journal.
 const QStringList cookieFiles{QStringLiteral("Cookies"), QStringLiteral("Cookies-journal")};
+
+bool writeWhole(const QString& path, const QByteArray& data, QString* error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
 
 } // namespace
 
@@ -34,7 +49,7 @@ QString WebStorageFolders::activeName() const
         return {};
     // Only a store name is taken: the file can never point outside the root.
     const QString name = QString::fromUtf8(file.read(64)).trimmed();
-    if (!storeName().match(name).hasMatch() || !QDir(m_root + u'/' + name).exists())
+    if (!isStoreName(name) || !QDir(m_root + u'/' + name).exists())
         return {};
     return name;
 }
@@ -58,6 +73,7 @@ QString WebStorageFolders::startFresh(const QString& carryCookiesFrom, QString* 
         *error = QStringLiteral("cannot create ") + folder;
         return {};
     }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!carryCookiesFrom.isEmpty()) {
         for (const QString& file : cookieFiles) {
             const QString from = carryCookiesFrom + u'/' + file;
@@ -68,32 +84,89 @@ QString WebStorageFolders::startFresh(const QString& carryCookiesFrom, QString* 
             }
         }
     }
-    QSaveFile pointer(m_root + u'/' + pointerFile);
-    if (!pointer.open(QIODevice::WriteOnly) || pointer.write(name.toUtf8()) < 0
-        || !pointer.commit()) {
-        *error = pointer.errorString();
+    if (!writeWhole(m_root + u'/' + pointerFile, name.toUtf8(), error)) {
         QDir(folder).removeRecursively();
         return {};
     }
     return folder;
 }
 
-void WebStorageFolders::removeInactive() const
+QStringList WebStorageFolders::retiredNames() const
+{
+    QFile file(m_root + u'/' + retiredFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    // Only store names are taken: the list can never name anything outside the root.
+    for (const QByteArray& line : file.read(64 * 1024).split('\n')) {
+        const QString name = QString::fromUtf8(line).trimmed();
+        if ((isStoreName(name) || name == rootStore) && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+bool WebStorageFolders::writeRetired(const QStringList& names) const
+{
+    if (names.isEmpty())
+        return QFile::remove(m_root + u'/' + retiredFile)
+               || !QFile::exists(m_root + u'/' + retiredFile);
+    return writeWhole(m_root + u'/' + retiredFile, names.join(u'\n').toUtf8() + '\n', nullptr);
+}
+
+void WebStorageFolders::retire(const QString& folder) const
+{
+    const QString name = QDir(folder) == QDir(m_root) ? rootStore : QFileInfo(folder).fileName();
+    if (name != rootStore && !isStoreName(name))
+        return;
+    QStringList names = retiredNames();
+    if (!names.contains(name))
+        writeRetired(names << name);
+}
+
+bool WebStorageFolders::removeStore(const QString& name, const QString& activeName) const
+{
+    if (name == rootStore) {
+        // The first layout's files, once a store of its own is active: everything
+        // in the root but the stores and the app's own two files.
+        if (activeName.isEmpty())
+            return false;
+        bool removed = true;
+        const auto entries = QDir(m_root).entryInfoList(QDir::AllEntries | QDir::Hidden
+                                                        | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : entries) {
+            const QString entryName = entry.fileName();
+            if (entryName == pointerFile || entryName == retiredFile || isStoreName(entryName))
+                continue;
+            if (entry.isDir() && !entry.isSymLink())
+                removed = QDir(entry.absoluteFilePath()).removeRecursively() && removed;
+            else
+                removed = QFile::remove(entry.absoluteFilePath()) && removed;
+        }
+        return removed;
+    }
+    if (name == activeName)
+        return true; // in use again: no longer retired, and never deleted
+    const QString folder = m_root + u'/' + name;
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return true;
+    if (info.isSymLink())
+        return QFile::remove(folder);
+    return QDir(folder).removeRecursively();
+}
+
+void WebStorageFolders::removeRetired() const
 {
     const QString keep = activeName();
-    if (keep.isEmpty())
-        return; // the root itself is the store
-    const QDir root(m_root);
-    const auto entries =
-        root.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (entry.fileName() == keep || entry.fileName() == pointerFile)
-            continue;
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.absoluteFilePath()).removeRecursively();
-        else
-            QFile::remove(entry.absoluteFilePath());
+    QStringList left;
+    const QStringList names = retiredNames();
+    for (const QString& name : names) {
+        if (!removeStore(name, keep))
+            left << name;
     }
+    if (left != names)
+        writeRetired(left);
 }
 
 } // namespace zv

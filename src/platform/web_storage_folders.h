@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zv {
 
@@ -8,9 +9,16 @@ namespace zv {
 // while pages run means starting a fresh folder and dropping the old one once no
 // page uses it: the root holds at most one active store, named in the file
 // "active"; with no such file the root itself is the store (the first layout).
+// A store that no page uses any more is listed in the file "retired", and only
+// stores listed there are ever deleted.
+//
+// All of it is disk work, for one worker thread at a time (WebStorageKeeper).
 class WebStorageFolders {
 public:
     static inline const QString pointerFile = QStringLiteral("active");
+    static inline const QString retiredFile = QStringLiteral("retired");
+    // How the retired list names the first layout's store, the root's own files.
+    static inline const QString rootStore = QStringLiteral(".");
 
     explicit WebStorageFolders(QString root);
 
@@ -19,18 +27,23 @@ public:
     // The active store folder.
     QString active() const;
 
-    // Disk work, for a worker thread. Makes a new, empty store with the cookie
-    // files of `carryCookiesFrom` copied in (when given), and makes it the active
-    // one. Gives the new folder, or an empty text and the reason in `error`.
+    // Makes a new, empty store with the cookie files of `carryCookiesFrom` copied
+    // in (when given), and makes it the active one. Gives the new folder, or an
+    // empty text and the reason in `error`.
     QString startFresh(const QString& carryCookiesFrom, QString* error) const;
 
-    // Disk work, for a worker thread. Removes everything in the root but the
-    // active store: the stores of earlier clearings (and the first layout's files
-    // once a store of its own is active).
-    void removeInactive() const;
+    // Marks the store in `folder` (the root itself for the first layout) as one
+    // no page uses any more.
+    void retire(const QString& folder) const;
+    // Deletes the retired stores, never the active one. What cannot be deleted
+    // now stays listed for the next time.
+    void removeRetired() const;
 
 private:
     QString activeName() const;
+    QStringList retiredNames() const;
+    bool writeRetired(const QStringList& names) const;
+    bool removeStore(const QString& name, const QString& activeName) const;
 
     QString m_root;
 };

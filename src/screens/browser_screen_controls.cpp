@@ -4,9 +4,10 @@
 
 #include "models/browser_model.h"
 #include "models/service_catalog.h"
-#include "platform/browsing_data.h"
 #include "screens/header_bar.h"
 #include "screens/services_menu.h"
+#include "services/stored_data_clearing.h"
+#include "utils/theme.h"
 #include "views/message_bar.h"
 
 #include <QShortcut>
@@ -89,30 +90,23 @@ void BrowserScreen::_hardReload()
     if (!controller)
         return;
     // Once started it runs to its end, on the page it found first, whatever the
-    // user does meanwhile; only the message needs the screen.
+    // user does meanwhile; only the message needs the screen, and it comes once
+    // the reload has ended.
     QPointer<BrowserScreen> screen(this);
-    BrowsingData* browsingData = m_browsingData;
-    auto finish = [screen, controller] {
+    clearStoredData(m_browsingData, [screen, controller](const ClearingOutcome& outcome) {
+        const auto report = [screen, outcome] {
+            if (!screen)
+                return;
+            if (const std::optional<QString> shortfall = clearingShortfall(outcome))
+                screen->m_messages.showMessage(*shortfall, status::red);
+            else
+                screen->m_messages.showMessage(hardReloadMessage, MessageBar::defaultBackground,
+                                               std::chrono::seconds(2));
+        };
         if (controller)
-            controller->reload();
-        if (screen)
-            screen->m_messages.showMessage(hardReloadMessage, MessageBar::defaultBackground,
-                                           std::chrono::seconds(2));
-    };
-    auto deleteCookies = [browsingData, finish] {
-        if (!browsingData)
-            return finish();
-        browsingData->deleteAllCookies([finish](bool, const QString&) { finish(); });
-    };
-    if (!browsingData) {
-        if (controller)
-            return controller->clearCache([deleteCookies](bool) { deleteCookies(); });
-        return deleteCookies();
-    }
-    browsingData->clearAllCaches([controller, deleteCookies](bool ok, const QString&) {
-        if (ok || !controller)
-            return deleteCookies();
-        controller->clearCache([deleteCookies](bool) { deleteCookies(); });
+            controller->reloadAndWait(report);
+        else if (!outcome.complete())
+            report();
     });
 }
 

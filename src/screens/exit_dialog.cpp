@@ -1,4 +1,5 @@
 #include "screens/exit_dialog.h"
+#include "utils/theme.h"
 
 #include <QPushButton>
 
@@ -6,8 +7,7 @@ namespace zv {
 
 ExitDialog::ExitDialog(QWidget* parent)
     : ConfirmDialog(QStringLiteral("Chiqish"), QStringLiteral("Ilovadan chiqishni xohlaysizmi?"),
-                    QStringLiteral("Yo'q"), QStringLiteral("Ha, chiqish"),
-                    QColor::fromRgba(0xFFF44336), parent)
+                    QStringLiteral("Yo'q"), QStringLiteral("Ha, chiqish"), status::red, parent)
 {
     setObjectName(QStringLiteral("exitDialog"));
     noButton()->setObjectName(QStringLiteral("exitNoButton"));

@@ -3,6 +3,7 @@
 #include "models/service_catalog.h"
 #include "screens/service_card.h"
 #include "screens/service_grid.h"
+#include "utils/theme.h"
 #include "views/icons.h"
 #include "views/outlined_button.h"
 
@@ -26,7 +27,7 @@ QLabel* textLabel(const QString& text, const QString& style, QWidget* parent)
 // "TEST REJIM" with a flask, on a light orange pill.
 QWidget* testLabel(QWidget* parent)
 {
-    const QColor orange = QColor::fromRgba(0xFFFF9800);
+    const QColor orange = status::orange;
     auto* pill = new QWidget(parent);
     pill->setObjectName(QStringLiteral("testLabel"));
     pill->setAttribute(Qt::WA_StyledBackground);

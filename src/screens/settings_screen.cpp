@@ -6,6 +6,7 @@
 #include "services/settings_service.h"
 #include "utils/guarded.h"
 #include "utils/log.h"
+#include "utils/theme.h"
 #include "utils/user_agent.h"
 #include "views/busy_indicator.h"
 #include "views/icon_button.h"
@@ -193,7 +194,7 @@ QWidget* SettingsScreen::buildTitleBar()
 
 QWidget* SettingsScreen::buildTestBanner()
 {
-    const QColor orange = QColor::fromRgba(0xFFFF9800);
+    const QColor orange = status::orange;
     auto* banner = new QWidget;
     banner->setObjectName(QStringLiteral("testBanner"));
     banner->setAutoFillBackground(true);
@@ -219,10 +220,9 @@ QWidget* SettingsScreen::buildCacheRow()
 {
     auto* row = new ListRow(QStringLiteral("Keshni tozalash"));
     row->setObjectName(QStringLiteral("cacheRow"));
-    row->setLeadingIcon(Icon::Broom, QColor::fromRgba(0xFFFF9800));
+    row->setLeadingIcon(Icon::Broom, status::orange);
     row->setSubtitle(QStringLiteral("Cache, cookies va localStorage ni o'chirish"));
-    auto* clear = new QPushButton(makeIcon(Icon::Trash, QColor::fromRgba(0xFFF44336)),
-                                  QStringLiteral("Tozalash"));
+    auto* clear = new QPushButton(makeIcon(Icon::Trash, status::red), QStringLiteral("Tozalash"));
     clear->setObjectName(QStringLiteral("clearCacheButton"));
     clear->setIconSize(QSize(18, 18));
     clear->setCursor(Qt::PointingHandCursor);
@@ -367,7 +367,7 @@ void SettingsScreen::refresh()
         part->setVisible(_isTestMode);
     m_adminEntry->setVisible(_isTestMode && _isAdminUnlocked);
     m_adminStatus->setLeadingIcon(_isAdminUnlocked ? Icon::LockOpen : Icon::Lock,
-                                  QColor::fromRgba(_isAdminUnlocked ? 0xFF4CAF50 : 0xFF9E9E9E));
+                                  _isAdminUnlocked ? status::green : QColor::fromRgba(0xFF9E9E9E));
     m_adminStatus->setTitle(_isAdminUnlocked ? QStringLiteral("Admin ochiq")
                                              : QStringLiteral("Admin yopiq"));
     m_adminStatus->setSubtitle(_isAdminUnlocked ? QStringLiteral("Admin panelga kirish mumkin")

@@ -2,10 +2,11 @@
 // engine's stored data, and unlocking or locking the administrator panel.
 #include "screens/settings_screen.h"
 
-#include "platform/browsing_data.h"
 #include "screens/admin_password_dialog.h"
 #include "services/settings_service.h"
+#include "services/stored_data_clearing.h"
 #include "utils/log.h"
+#include "utils/theme.h"
 #include "views/confirm_dialog.h"
 #include "views/message_bar.h"
 
@@ -15,9 +16,9 @@ namespace zv {
 
 namespace {
 
-const QColor orange = QColor::fromRgba(0xFFFF9800);
-const QColor green = QColor::fromRgba(0xFF4CAF50);
-const QColor red = QColor::fromRgba(0xFFF44336);
+using status::green;
+using status::orange;
+using status::red;
 
 // Store failures stop the flow where they happen, without a message; they are
 // only logged.
@@ -82,20 +83,13 @@ void SettingsScreen::_clearCache()
             return;
         QPointer<SettingsScreen> page(this);
         MessageBar* messages = &m_messages;
-        BrowsingData* browsingData = m_browsingData;
-        const auto report = [page, messages](bool ok, const QString& error) {
+        clearStoredData(m_browsingData, [page, messages](const ClearingOutcome& outcome) {
             if (!page)
                 return;
-            if (ok)
-                messages->showMessage(QStringLiteral("Kesh muvaffaqiyatli tozalandi"), green);
+            if (const std::optional<QString> shortfall = clearingShortfall(outcome))
+                messages->showMessage(*shortfall, red);
             else
-                messages->showMessage(QStringLiteral("Xatolik: ") + error, red);
-        };
-        if (!browsingData)
-            return report(false, QStringLiteral("brauzer ma'lumotlari topilmadi"));
-        // A failure to clear the caches does not stop the cookies from going.
-        browsingData->clearAllCaches([browsingData, report](bool, const QString&) {
-            browsingData->deleteAllCookies(report);
+                messages->showMessage(QStringLiteral("Kesh muvaffaqiyatli tozalandi"), green);
         });
     });
     dialog->openOver();

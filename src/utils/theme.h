@@ -5,6 +5,14 @@
 
 namespace zv {
 
+// The standard palette's colours of the app's status messages and marks, the
+// same in both themes.
+namespace status {
+inline const QColor orange = QColor::fromRgba(0xFFFF9800); // test mode, waiting
+inline const QColor green = QColor::fromRgba(0xFF4CAF50);  // done
+inline const QColor red = QColor::fromRgba(0xFFF44336);    // failed
+} // namespace status
+
 // Colour roles of a tonal scheme generated from one seed colour.
 struct ColorScheme {
     bool isDark = false;

@@ -1,18 +1,15 @@
 #include "views/web_view_controller.h"
 
-#include "platform/web_profile.h"
 #include "views/web_page.h"
 #include "views/web_view_tab.h"
 
 #include <QWebEngineHistory>
-#include <QWebEngineProfile>
 
 namespace zv {
 
-WebViewController::WebViewController(WebViewTab& tab, WebProfile& profile)
+WebViewController::WebViewController(WebViewTab& tab)
     : PageController(&tab)
     , m_tab(tab)
-    , m_profile(profile)
 {
 }
 
@@ -46,11 +43,20 @@ void WebViewController::load(const QUrl& url)
     m_tab.page()->load(url);
 }
 
-void WebViewController::clearCache(std::function<void(bool ok)> done)
+void WebViewController::reloadAndWait(std::function<void()> ended)
 {
-    // The engine keeps one HTTP cache per profile, not per view.
-    m_profile.profile()->clearHttpCache();
-    done(true);
+    // The load that ends is the one the reload began, not one it cut short; the
+    // page may be replaced meanwhile (a new profile), so the view reports both.
+    auto began = std::make_shared<QMetaObject::Connection>();
+    auto finished = std::make_shared<QMetaObject::Connection>();
+    *began = connect(&m_tab, &WebViewTab::pageLoadBegan, this, [this, began, finished, ended] {
+        disconnect(*began);
+        *finished = connect(&m_tab, &WebViewTab::pageLoadEnded, this, [finished, ended] {
+            disconnect(*finished);
+            ended();
+        });
+    });
+    reload();
 }
 
 void WebViewController::requestClose(std::function<void()> close)

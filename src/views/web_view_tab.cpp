@@ -4,6 +4,7 @@
 #include "platform/web_profile.h"
 #include "services/history_service.h"
 #include "utils/navigation.h"
+#include "utils/theme.h"
 #include "views/load_failure.h"
 #include "views/notice_panel.h"
 #include "views/outlined_button.h"
@@ -96,7 +97,7 @@ WebViewTab::WebViewTab(WebViewModel& tab, BrowserModel& browser, WebProfile& pro
     m_view->installEventFilter(new ZoomBlocker(m_view));
     layout->addWidget(m_view);
     attachPage(profile.profile());
-    tab.controller = new WebViewController(*this, profile);
+    tab.controller = new WebViewController(*this);
     connect(&profile, &WebProfile::profileReplaced, this, &WebViewTab::moveToProfile);
     m_page->load(*tab.url());
 }
@@ -149,6 +150,7 @@ void WebViewTab::moveToProfile(QWebEngineProfile* fresh)
 
 void WebViewTab::onLoadBegan(const QUrl& url)
 {
+    emit pageLoadBegan();
     m_requested = url;
     m_loadUnderway = true;
     // The view gets its focus proxy only once it shows a page.
@@ -162,6 +164,7 @@ void WebViewTab::onLoadBegan(const QUrl& url)
 
 void WebViewTab::onLoadEnded(const QUrl& url, bool answered)
 {
+    emit pageLoadEnded(answered);
     m_loadUnderway = false;
     if (answered) {
         m_hasShownPage = true;
@@ -282,9 +285,9 @@ void WebViewTab::onPrintFinished(bool ok)
     printingTab() = nullptr;
     m_printer.reset();
     if (ok)
-        emit messageRequested(QStringLiteral("Chop etildi"), QColor::fromRgba(0xFF4CAF50));
+        emit messageRequested(QStringLiteral("Chop etildi"), status::green);
     else
-        emit messageRequested(QStringLiteral("Chop etib bo'lmadi"), QColor::fromRgba(0xFFF44336));
+        emit messageRequested(QStringLiteral("Chop etib bo'lmadi"), status::red);
 }
 
 void WebViewTab::onScroll(int y)

@@ -61,6 +61,9 @@ signals:
     void openInNewTabRequested(const QUrl& link);
     // Something for the window's message bar (how printing went).
     void messageRequested(const QString& text, const QColor& background);
+    // A load of the tab's page, whichever page the tab has now, began or ended.
+    void pageLoadBegan();
+    void pageLoadEnded(bool answered);
 
 private:
     void attachPage(QWebEngineProfile* profile);

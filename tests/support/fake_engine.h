@@ -28,19 +28,34 @@ public:
     void canGoForward(std::function<void(bool)> answer) override { answer(canForward); }
     void back() override { m_log << QStringLiteral("back ") + m_url; }
     void forward() override { m_log << QStringLiteral("forward ") + m_url; }
+    // A reload someone waits for ends at once, or when the test says so.
+    bool holdLoads = false;
+
     void reload() override { m_log << QStringLiteral("reload ") + m_url; }
-    void load(const QUrl& url) override { m_log << QStringLiteral("load ") + url.toString(); }
-    void clearCache(std::function<void(bool)> done) override
+    void reloadAndWait(std::function<void()> ended) override
     {
-        m_log << QStringLiteral("clearCache ") + m_url;
-        done(true);
+        reload();
+        if (holdLoads)
+            m_loading.append(std::move(ended));
+        else
+            ended();
     }
+    // Ends the oldest held load.
+    bool finishLoad()
+    {
+        if (m_loading.isEmpty())
+            return false;
+        m_loading.takeFirst()();
+        return true;
+    }
+    void load(const QUrl& url) override { m_log << QStringLiteral("load ") + url.toString(); }
     void requestClose(std::function<void()> close) override { close(); }
     void print() override { m_log << QStringLiteral("print ") + m_url; }
 
 private:
     QString m_url;
     QStringList& m_log;
+    QList<std::function<void()>> m_loading;
 };
 
 // The engine's stored data without an engine. Each request is logged and then
@@ -60,6 +75,11 @@ public:
     {
         m_log << QStringLiteral("clearAllCaches");
         answer(std::move(done), !clearFails, QStringLiteral("disk full"));
+    }
+    void clearHttpCache(Done done) override
+    {
+        m_log << QStringLiteral("clearHttpCache");
+        answer(std::move(done), true, {});
     }
     void deleteAllCookies(Done done) override
     {

@@ -2,6 +2,8 @@
 #include "test_environment.h"
 
 #include "screens/header_bar.h"
+#include "utils/theme.h"
+#include "views/message_bar.h"
 #include "views/reload_control.h"
 
 #include <QApplication>
@@ -166,19 +168,27 @@ private slots:
         QTest::addColumn<bool>("clearFails");
         QTest::addColumn<bool>("cookiesFail");
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QColor>("background");
         const QString page = QStringLiteral("https://zarvona.test/0");
         QTest::newRow("all well") << false << false
                                   << QStringList{QStringLiteral("clearAllCaches"),
                                                  QStringLiteral("deleteAllCookies"),
-                                                 QStringLiteral("reload ") + page};
-        QTest::newRow("engine caches fail: the view's cache instead")
+                                                 QStringLiteral("reload ") + page}
+                                  << BrowserScreen::hardReloadMessage
+                                  << MessageBar::defaultBackground;
+        QTest::newRow("stored data fails: the HTTP cache instead, and the user is told")
             << true << false
-            << QStringList{QStringLiteral("clearAllCaches"), QStringLiteral("clearCache ") + page,
-                           QStringLiteral("deleteAllCookies"), QStringLiteral("reload ") + page};
-        QTest::newRow("cookies fail: reload all the same")
+            << QStringList{QStringLiteral("clearAllCaches"), QStringLiteral("clearHttpCache"),
+                           QStringLiteral("deleteAllCookies"), QStringLiteral("reload ") + page}
+            << QStringLiteral("Faqat kesh va cookie'lar tozalandi; saqlangan sayt "
+                              "ma'lumotlari tozalanmadi: disk full")
+            << status::red;
+        QTest::newRow("cookies fail: reload all the same, and the user is told")
             << false << true
             << QStringList{QStringLiteral("clearAllCaches"), QStringLiteral("deleteAllCookies"),
-                           QStringLiteral("reload ") + page};
+                           QStringLiteral("reload ") + page}
+            << QStringLiteral("Xatolik: store locked") << status::red;
     }
 
     void hardReloadSteps()
@@ -186,6 +196,8 @@ private slots:
         QFETCH(bool, clearFails);
         QFETCH(bool, cookiesFail);
         QFETCH(QStringList, expected);
+        QFETCH(QString, message);
+        QFETCH(QColor, background);
         test::ScreenFixture f;
         f.data.clearFails = clearFails;
         f.data.cookiesFail = cookiesFail;
@@ -193,7 +205,22 @@ private slots:
         f.screen->_hardReload();
         QCOMPARE(f.log, expected);
         QVERIFY(f.messages.isVisible());
+        QCOMPARE(f.messages.text(), message);
+        QCOMPARE(f.messages.background(), background);
+    }
+
+    void hardReloadMessageComesOnceTheReloadHasEnded()
+    {
+        test::ScreenFixture f;
+        f.openTabs(1);
+        fakePage(f, 0)->holdLoads = true;
+        f.screen->_hardReload();
+        QVERIFY(f.log.contains(QStringLiteral("reload https://zarvona.test/0")));
+        QVERIFY(!f.messages.isVisible());
+        QVERIFY(fakePage(f, 0)->finishLoad());
+        QVERIFY(f.messages.isVisible());
         QCOMPARE(f.messages.text(), BrowserScreen::hardReloadMessage);
+        QCOMPARE(f.messages.duration(), 2s);
     }
 
     void hardReloadWithoutATabDoesNothing()

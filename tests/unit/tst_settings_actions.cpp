@@ -7,6 +7,8 @@
 #include "services/settings_service.h"
 #include "views/confirm_dialog.h"
 
+#include "utils/theme.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -245,15 +247,22 @@ private slots:
         QTest::addColumn<bool>("cookiesFail");
         QTest::addColumn<QStringList>("engine");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QColor>("colour");
         const QStringList both{u"clearAllCaches"_s, u"deleteAllCookies"_s};
-        QTest::newRow("cancelled") << "no" << false << false << QStringList() << QString();
+        QTest::newRow("cancelled")
+            << "no" << false << false << QStringList() << QString() << QColor();
         QTest::newRow("a click beside it")
-            << "outside" << false << false << QStringList() << QString();
+            << "outside" << false << false << QStringList() << QString() << QColor();
         QTest::newRow("confirmed")
-            << "yes" << false << false << both << "Kesh muvaffaqiyatli tozalandi";
-        QTest::newRow("caches fail, cookies go")
-            << "yes" << true << false << both << "Kesh muvaffaqiyatli tozalandi";
-        QTest::newRow("cookies fail") << "yes" << false << true << both << "Xatolik: store locked";
+            << "yes" << false << false << both << "Kesh muvaffaqiyatli tozalandi" << status::green;
+        QTest::newRow("stored data fails: the cookies still go, and the user is told")
+            << "yes" << true << false
+            << QStringList{u"clearAllCaches"_s, u"clearHttpCache"_s, u"deleteAllCookies"_s}
+            << "Faqat kesh va cookie'lar tozalandi; saqlangan sayt ma'lumotlari tozalanmadi: "
+               "disk full"
+            << status::red;
+        QTest::newRow("cookies fail")
+            << "yes" << false << true << both << "Xatolik: store locked" << status::red;
     }
 
     void cacheClearing()
@@ -263,6 +272,7 @@ private slots:
         QFETCH(bool, cookiesFail);
         QFETCH(QStringList, engine);
         QFETCH(QString, message);
+        QFETCH(QColor, colour);
         test::SettingsFixture f;
         QVERIFY(f.loaded());
         f.data.clearFails = clearFails;
@@ -283,8 +293,7 @@ private slots:
         QTRY_VERIFY(!f.find(u"clearCacheDialog"_s));
         QCOMPARE(f.log, engine);
         QCOMPARE(shown.texts, message.isNull() ? QStringList() : QStringList{message});
-        if (!message.isNull())
-            QCOMPARE(shown.colours.at(0), QColor::fromRgba(cookiesFail ? 0xFFF44336 : 0xFF4CAF50));
+        QCOMPARE(shown.colours, colour.isValid() ? QList<QColor>{colour} : QList<QColor>());
         QCOMPARE(f.result, u"open"_s);
     }
 };
