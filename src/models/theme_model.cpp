@@ -87,7 +87,9 @@ QColor ThemeModel::_hexToColor(const QString& text)
 {
     QString digits = text;
     digits.remove(u'#');
-    bool ok = isHexRun(digits);
+    // Six digits (red, green, blue) or eight (alpha first); any other length is
+    // not a colour this app wrote.
+    bool ok = (digits.size() == 6 || digits.size() == 8) && isHexRun(digits);
     // The "FF" in front becomes the alpha of a six-digit colour.
     const qint64 value = ok ? (QStringLiteral("FF") + digits).toLongLong(&ok, 16) : 0;
     if (!ok)

@@ -1,5 +1,10 @@
 #include "platform/preference_store.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+
 namespace zv {
 
 PreferenceStore::PreferenceStore()
@@ -44,10 +49,19 @@ std::optional<int> PreferenceStore::integer(const QString& key) const
         return std::nullopt;
     if (value.typeId() == QMetaType::Int)
         return value.toInt();
-    // Text-based stores (INI) give integers back as text.
+    // Text-based stores (INI) give integers back as text. A number too large for
+    // an int is held at the int's limit rather than taken for no value at all.
+    const QString text = value.toString().trimmed();
     bool ok = false;
-    const int number = value.toString().toInt(&ok);
-    return ok ? std::optional<int>(number) : std::nullopt;
+    const qlonglong number = text.toLongLong(&ok);
+    if (ok)
+        return int(std::clamp<qlonglong>(number, std::numeric_limits<int>::min(),
+                                         std::numeric_limits<int>::max()));
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    return text.startsWith(u'-') ? std::numeric_limits<int>::min()
+                                 : std::numeric_limits<int>::max();
 }
 
 void PreferenceStore::setText(const QString& key, const QString& value)

@@ -8,6 +8,8 @@
 
 #include <QCryptographicHash>
 
+#include <limits>
+
 namespace zv {
 
 namespace key = prefkey;
@@ -98,15 +100,30 @@ bool SettingsService::verifyAdminPassword(const QString& password)
     return _hashPassword(password) == *stored;
 }
 
+namespace {
+
+// The app counts up by ones from 0: a negative count, or one at the integer's
+// limit, was written by someone else, and counts as locked rather than wrap or
+// undo the lock-out.
+int failedAttemptsIn(const PreferenceStore& store)
+{
+    const int stored = store.integer(key::adminFailedAttempts).value_or(0);
+    if (stored < 0 || stored == std::numeric_limits<int>::max())
+        return SettingsService::maxFailedAttempts;
+    return stored;
+}
+
+} // namespace
+
 int SettingsService::getFailedAttempts()
 {
-    return PreferenceStore().integer(key::adminFailedAttempts).value_or(0);
+    return failedAttemptsIn(PreferenceStore());
 }
 
 void SettingsService::recordFailedAttempt()
 {
     PreferenceStore store;
-    const int attempts = store.integer(key::adminFailedAttempts).value_or(0) + 1;
+    const int attempts = failedAttemptsIn(store) + 1;
     store.setInteger(key::adminFailedAttempts, attempts);
     if (attempts >= maxFailedAttempts)
         store.setText(key::adminLockUntil, formatStoredTime(s_clock->sinceEpoch() + lockOutLength));
@@ -130,10 +147,18 @@ std::optional<std::chrono::microseconds> SettingsService::getLockedUntil()
     const std::optional<std::chrono::microseconds> until = parseStoredTime(*stored);
     if (!until)
         return std::nullopt;
-    if (s_clock->sinceEpoch() > *until) {
+    const std::chrono::microseconds now = s_clock->sinceEpoch();
+    if (now > *until) {
         store.remove(key::adminLockUntil);
         store.remove(key::adminFailedAttempts);
         return std::nullopt;
+    }
+    // A lock-out never lasts longer than it was set for, even after the clock
+    // went back (or the time zone changed): an end further ahead is brought in.
+    if (*until - now > lockOutLength) {
+        const std::chrono::microseconds clamped = now + lockOutLength;
+        store.setText(key::adminLockUntil, formatStoredTime(clamped));
+        return clamped;
     }
     return until;
 }

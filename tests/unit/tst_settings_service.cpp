@@ -216,6 +216,54 @@ private slots:
         QCOMPARE(QSettings().contains(QStringLiteral("admin_lock_until")), locked);
     }
 
+    // The clock went back (or the time zone changed) after a lock-out was stored.
+    void lockOutNeverOutlastsItself_data()
+    {
+        QTest::addColumn<qint64>("ahead"); // how far the stored end lies ahead of now, s
+        QTest::addColumn<qint64>("left");  // what the lock-out then has left, s
+        QTest::newRow("as set") << qint64(60) << qint64(60);
+        QTest::newRow("less") << qint64(10) << qint64(10);
+        QTest::newRow("a second too far") << qint64(61) << qint64(60);
+        QTest::newRow("a day too far") << qint64(86400) << qint64(60);
+        QTest::newRow("years too far") << qint64(86400) * 365 * 30 << qint64(60);
+    }
+
+    void lockOutNeverOutlastsItself()
+    {
+        QFETCH(qint64, ahead);
+        QFETCH(qint64, left);
+        const std::chrono::microseconds now = m_clock.sinceEpoch();
+        QSettings().setValue(QStringLiteral("admin_failed_attempts"), 5);
+        QSettings().setValue(QStringLiteral("admin_lock_until"),
+                             formatStoredTime(now + std::chrono::seconds(ahead)));
+        QCOMPARE(SettingsService::getLockedUntil(), now + std::chrono::seconds(left));
+        // What is stored is the end that holds, so it stays put from now on.
+        QCOMPARE(raw(QStringLiteral("admin_lock_until")).toString(),
+                 formatStoredTime(now + std::chrono::seconds(left)));
+        m_clock.advance(std::chrono::seconds(left) + 1us);
+        QCOMPARE(SettingsService::getLockedUntil(), std::nullopt);
+    }
+
+    void tamperedCountsLockAndNeverWrap_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("negative") << QStringLiteral("-3");
+        QTest::newRow("the lowest int") << QStringLiteral("-2147483648");
+        QTest::newRow("the highest int") << QStringLiteral("2147483647");
+        QTest::newRow("beyond an int") << QStringLiteral("99999999999");
+        QTest::newRow("beyond 64 bits") << QStringLiteral("123456789012345678901234567890");
+    }
+
+    void tamperedCountsLockAndNeverWrap()
+    {
+        QFETCH(QString, stored);
+        QSettings().setValue(QStringLiteral("admin_failed_attempts"), stored);
+        QCOMPARE(SettingsService::getFailedAttempts(), SettingsService::maxFailedAttempts);
+        SettingsService::recordFailedAttempt();
+        QCOMPARE(SettingsService::getFailedAttempts(), SettingsService::maxFailedAttempts + 1);
+        QCOMPARE(SettingsService::getLockedUntil(), m_clock.sinceEpoch() + 60s);
+    }
+
     void storedEndIsLocalTimeText_data()
     {
         QTest::addColumn<qint64>("micros");

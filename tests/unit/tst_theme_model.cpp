@@ -26,13 +26,17 @@ private slots:
         QTest::newRow("# anywhere") << QStringLiteral("F5#E6#A3#") << accent;
         QTest::newRow("eight digits, alpha first")
             << QStringLiteral("#80112233") << QColor::fromRgba(0x80112233);
-        QTest::newRow("four digits leave alpha 0")
-            << QStringLiteral("#1234") << QColor::fromRgba(0x00FF1234);
+        QTest::newRow("eight digits, lower case, without #")
+            << QStringLiteral("80aabbcc") << QColor::fromRgba(0x80AABBCC);
         QTest::newRow("not hexadecimal falls back") << QStringLiteral("#GG0000") << accent;
         QTest::newRow("empty falls back") << QStringLiteral("#") << accent;
         QTest::newRow("spaces fall back") << QStringLiteral(" #F5E6A3") << accent;
         QTest::newRow("too long for 64 bits falls back")
             << QStringLiteral("#0123456789ABCDEF") << accent;
+        for (const char* length : {"#1", "#12", "#123", "#1234", "#12345", "#1234567",
+                                   "#123456789", "1234567890"})
+            QTest::addRow("%d digits fall back", int(qstrlen(length)) - (length[0] == '#'))
+                << QString::fromLatin1(length) << accent;
     }
 
     void hexToColor()
