@@ -4,6 +4,7 @@
 
 #include "app/startup.h"
 #include "platform/deep_link_source.h"
+#include "platform/private_files.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 #include "views/app_icon.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[])
             return report(result);
     }
 
+    zv::keepFilesPrivate();
     zv::registerServices(zv::runner::platformServices());
     const zv::TerminationSignals termination;
     zv::DeepLinkSource links(arguments);

@@ -1,5 +1,7 @@
 #include "services/database_service.h"
 
+#include "platform/private_files.h"
+
 #include "utils/log.h"
 
 #include <QCoreApplication>
@@ -188,6 +190,8 @@ QSqlDatabase DatabaseService::_initDatabase()
         try {
             if (!db.open())
                 throw DatabaseError(db.lastError().text().toStdString());
+            // The journal files SQLite makes take the database file's mode.
+            keepPrivate(path);
             // Reading the version first fails on a file that is not a database,
             // before anything could be written to it.
             const int version = singleValue(db, QStringLiteral("PRAGMA user_version")).toInt();

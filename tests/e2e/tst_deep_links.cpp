@@ -6,13 +6,18 @@
 #include "history_rows.h"
 #include "settle.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
+
+#include "platform/private_files.h"
 
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace zv;
 using namespace zv::test;
@@ -21,8 +26,9 @@ namespace {
 
 class Launch {
 public:
-    explicit Launch(const QStringList& arguments)
+    explicit Launch(const QStringList& arguments, mode_t umask = 022)
     {
+        m_process.setChildProcessModifier([umask] { ::umask(umask); });
         m_process.setProgram(QStringLiteral(ZV_RUNNER));
         m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -227,6 +233,61 @@ private slots:
         Launch later({QStringLiteral("https://zarvona.test/yana")});
         QCOMPARE(later.waitForExit(), 0);
         QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/yana")));
+    }
+
+    void theUsersFilesArePrivateWhateverTheUmask()
+    {
+        // Left looser by an earlier version, or another program.
+        const QString settings = QSettings().fileName();
+        QDir().mkpath(QFileInfo(settings).absolutePath());
+        QFile(settings).open(QIODevice::Append);
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(data);
+        const auto everyone = QFile::Permissions(0x7777);
+        for (const QString& path : {settings, QFileInfo(settings).absolutePath(), data})
+            QFile::setPermissions(path, everyone);
+
+        server().route(QStringLiteral("zarvona.test"), QStringLiteral("/shaxsiy"),
+                       [](const PlatformRequest&) {
+                           return PlatformResponse::html(
+                               "<title>Shaxsiy</title><script>addEventListener('load', () => "
+                               "setTimeout(() => fetch('/yuklandi'), 0))</script>");
+                       });
+        m_app = std::make_unique<Launch>(
+            QStringList{QStringLiteral("https://zarvona.test/shaxsiy")}, 0);
+        QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/yuklandi")));
+        const auto verifyPrivate = [](const QStringList& paths) {
+            for (const QString& path : paths) {
+                struct stat status {};
+                QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+                const mode_t expected = S_ISDIR(status.st_mode) ? 0700 : 0600;
+                QVERIFY2((status.st_mode & 0777) == expected,
+                         qPrintable(path + QStringLiteral(": ")
+                                    + QString::number(status.st_mode & 0777, 8)));
+            }
+        };
+        // While it runs, with the history's write-ahead log open...
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(data + QStringLiteral("/zv_browser.db-wal")), 10000);
+        verifyPrivate(privatePaths());
+        m_app->signal(SIGTERM);
+        QCOMPARE(m_app->waitForExit(), 0);
+        m_app.reset();
+        QCOMPARE(historyRowsFor(QStringLiteral("https://zarvona.test/shaxsiy")), 1);
+
+        // ...and after it has ended.
+        const QStringList paths = privatePaths();
+        for (const QString& expected : {settings, data, data + QStringLiteral("/zv_browser.db"),
+                                        data + QStringLiteral("/webengine")})
+            QVERIFY2(paths.contains(expected), qPrintable(expected));
+        verifyPrivate(paths);
+        // The engine's own files in there are made for the user only, too.
+        QDirIterator files(data + QStringLiteral("/webengine"), QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QFileInfo file(files.next());
+            QVERIFY2(!(file.permissions() & (QFile::WriteGroup | QFile::WriteOther)),
+                     qPrintable(file.filePath()));
+        }
     }
 
     void twoLaunchesAtOnceLeaveOneRunning()
