@@ -28,13 +28,16 @@ QLabel* plainLabel(const QString& text, const QString& style, QWidget* parent)
 PageDialog::PageDialog(Kind kind, const QString& host, const QString& text, const QString& value,
                        bool offerToStop, QWidget* parent)
     : OverlayDialog(Placement::Centre, parent)
-    , m_accept(makeTextButton(
-          kind == Kind::Leave ? QStringLiteral("Chiqish") : QStringLiteral("OK"), {}, card()))
+    , m_accept(makeTextButton(kind == Kind::Leave   ? QStringLiteral("Chiqish")
+                              : kind == Kind::Print ? QStringLiteral("Chop etish")
+                                                    : QStringLiteral("OK"),
+                              {}, card()))
 {
     setObjectName(QStringLiteral("pageDialog"));
     const bool leave = kind == Kind::Leave;
-    const QString title =
-        leave ? QStringLiteral("Sahifadan chiqasizmi?") : QStringLiteral("Sahifa xabari");
+    const QString title = leave                ? QStringLiteral("Sahifadan chiqasizmi?")
+                          : kind == Kind::Print ? QStringLiteral("Chop etish so'rovi")
+                                                : QStringLiteral("Sahifa xabari");
     setWindowTitle(title);
     auto* column = new QVBoxLayout(card());
     column->setContentsMargins(24, 24, 24, 16);
@@ -55,8 +58,11 @@ PageDialog::PageDialog(Kind kind, const QString& host, const QString& text, cons
         connect(m_field, &QLineEdit::returnPressed, this, &QDialog::accept);
     }
     if (offerToStop) {
-        m_stop =
-            new QCheckBox(QStringLiteral("Bu sahifaning boshqa xabarlarini ko'rsatmaslik"), card());
+        m_stop = new QCheckBox(kind == Kind::Print
+                                   ? QStringLiteral("Bu sahifaning boshqa chop etish "
+                                                    "so'rovlarini ko'rsatmaslik")
+                                   : QStringLiteral("Bu sahifaning boshqa xabarlarini ko'rsatmaslik"),
+                               card());
         m_stop->setObjectName(QStringLiteral("pageDialogStop"));
         column->addWidget(m_stop);
     }

@@ -15,7 +15,9 @@ namespace zv {
 class PageDialog : public OverlayDialog {
     Q_OBJECT
 public:
-    enum class Kind { Alert, Confirm, Prompt, Leave };
+    // Print: the page asked to be printed again and again; asked before the print
+    // dialog opens once more.
+    enum class Kind { Alert, Confirm, Prompt, Leave, Print };
 
     PageDialog(Kind kind, const QString& host, const QString& text, const QString& value,
                bool offerToStop, QWidget* parent);

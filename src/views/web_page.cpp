@@ -69,6 +69,7 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
     connect(this, &QWebEnginePage::newWindowRequested, this, &WebPage::onNewWindow);
     connect(this, &QWebEnginePage::fullScreenRequested, this, &WebPage::onFullScreen);
     connect(this, &QWebEnginePage::certificateError, this, &WebPage::onCertificateError);
+    connect(this, &QWebEnginePage::printRequested, this, &WebPage::onPrintRequested);
     connect(this, &QWebEnginePage::scrollPositionChanged, this,
             [this](const QPointF& position) { emit verticalScrollChanged(qRound(position.y())); });
     connect(this, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
@@ -139,6 +140,7 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
         emit loadBegan(info.url());
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+        allowPrintRequests();
         emit loadEnded(url(), true);
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
@@ -146,6 +148,7 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
         emit loadEnded(url(), false);
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
+        allowPrintRequests();
         break;
     }
     const bool httpError = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
@@ -202,6 +205,43 @@ bool WebPage::askUser(int kind, const QUrl& origin, const QString& text, QString
     m_dialogsStopped = dialog->stopAsked();
     delete dialog;
     return accepted;
+}
+
+void WebPage::allowPrintRequests()
+{
+    // Once the next load has ended: until then the old document, still running,
+    // could go on asking.
+    m_printsStopped = false;
+    m_recentPrints.clear();
+}
+
+void WebPage::onPrintRequested()
+{
+    // A page that asks again after every cancel would hold the user in the modal
+    // print dialog: as with its dialogs, the third request within a short time
+    // first offers to stop its requests.
+    if (m_printsStopped)
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    m_recentPrints.removeIf([now](qint64 asked) { return now - asked > dialogBurstMs; });
+    m_recentPrints.append(now);
+    if (m_recentPrints.size() >= 3) {
+        QWebEngineView* view = QWebEngineView::forPage(this);
+        if (!view)
+            return;
+        const QPointer<WebPage> page(this);
+        QPointer<PageDialog> dialog =
+            new PageDialog(PageDialog::Kind::Print, url().host(),
+                           QStringLiteral("Sahifa yana chop etishni so'rayapti."), {}, true, view);
+        const bool accepted = dialog->execOver() == QDialog::Accepted;
+        if (!dialog || !page)
+            return;
+        m_printsStopped = dialog->stopAsked();
+        delete dialog;
+        if (!accepted)
+            return;
+    }
+    emit printWanted();
 }
 
 void WebPage::javaScriptAlert(const QUrl& securityOrigin, const QString& message)

@@ -46,6 +46,8 @@ signals:
     // its loadEnded.
     void loadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code);
     void fullScreenChanged(bool on);
+    // The page asked to be printed (window.print()), and may be.
+    void printWanted();
     void verticalScrollChanged(int y);
     void rendererCrashed();
 
@@ -70,8 +72,13 @@ private:
     // Shows one of the page's dialogs; false when it was refused or not shown.
     bool askUser(int kind, const QUrl& origin, const QString& text, QString* value);
 
+    void onPrintRequested();
+    void allowPrintRequests();
+
     QList<qint64> m_recentDialogs;
     bool m_dialogsStopped = false;
+    QList<qint64> m_recentPrints;
+    bool m_printsStopped = false;
 };
 
 } // namespace zv

@@ -132,7 +132,7 @@ void WebViewTab::attachPage(QWebEngineProfile* profile)
             m_browser.exitFullscreen();
     });
     connect(m_page, &WebPage::rendererCrashed, this, &WebViewTab::onRendererCrashed);
-    connect(m_page, &QWebEnginePage::printRequested, this, &WebViewTab::print);
+    connect(m_page, &WebPage::printWanted, this, &WebViewTab::print);
     m_view->setPage(m_page);
 }
 
@@ -143,6 +143,9 @@ void WebViewTab::moveToProfile(QWebEngineProfile* fresh)
     WebPage* old = m_page;
     attachPage(fresh);
     delete old;
+    // A print job of the old page ends with it, unreported.
+    if (m_printer && !m_printingPage)
+        endPrinting();
     m_hasShownPage = false;
     if (m_tab && m_tab->url())
         m_page->load(*m_tab->url());
@@ -272,18 +275,33 @@ void WebViewTab::print()
         return;
     printingTab() = this;
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!printDialog()(*m_printer, window())) {
-        printingTab() = nullptr;
-        m_printer.reset();
+    m_printingPage = m_page;
+    const QPointer<WebViewTab> self(this);
+    const bool go = printDialog()(*m_printer, window());
+    if (!self)
+        return;
+    // The page may have been replaced while the dialog was open: then there is
+    // nothing to print it on any more.
+    if (!go || m_printingPage != m_page) {
+        endPrinting();
         return;
     }
     m_view->print(m_printer.get());
 }
 
+void WebViewTab::endPrinting()
+{
+    if (printingTab() == this)
+        printingTab() = nullptr;
+    m_printingPage = nullptr;
+    m_printer.reset();
+}
+
 void WebViewTab::onPrintFinished(bool ok)
 {
-    printingTab() = nullptr;
-    m_printer.reset();
+    if (!m_printer)
+        return; // a job abandoned with its page
+    endPrinting();
     if (ok)
         emit messageRequested(QStringLiteral("Chop etildi"), status::green);
     else

@@ -75,6 +75,7 @@ private:
     void onRendererCrashed();
     void showContextMenu(const QPoint& position);
     void onPrintFinished(bool ok);
+    void endPrinting();
     NoticePanel* notice(NoticePanel*& panel, const QString& name, const QString& buttonText);
 
     QPointer<WebViewModel> m_tab;
@@ -86,6 +87,8 @@ private:
     QTimer m_scrollTimer;
     QUrl m_requested; // the address of the load under way
     std::unique_ptr<QPrinter> m_printer;
+    // The page a print job was asked for, until the job ends.
+    QPointer<WebPage> m_printingPage;
     int m_lastScrollY = 0;
     bool m_recoveredOnce = false;
     bool m_hasShownPage = false;

@@ -6,6 +6,7 @@
 #include "tab_harness.h"
 
 #include "screens/header_bar.h"
+#include "platform/web_profile.h"
 #include "views/message_bar.h"
 #include "views/page_dialog.h"
 #include "views/web_page.h"
@@ -355,6 +356,73 @@ private slots:
         QCOMPARE(asked, 2);
         settle(std::chrono::milliseconds(500));
         QCOMPARE(messages.size(), 1);
+        WebViewTab::setPrintDialog({});
+    }
+
+    void aPageAskingToPrintAgainAndAgainCanBeStopped()
+    {
+        int asked = 0;
+        WebViewTab::setPrintDialog([&](QPrinter&, QWidget*) {
+            ++asked;
+            return false; // the user cancels, every time
+        });
+        TabHarness h(platform + u"/plain"_s);
+        QVERIFY(h.waitForLoadEnd());
+        DialogAnswerer answerer;
+        answerer.stopWhenOffered = true;
+        answerer.accept = false;
+        // Asks again a moment after each cancel, as such a page does.
+        h.runScript(u"setInterval(() => window.print(), 100); 'ok'"_s);
+        QTRY_COMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen.at(0).title, u"Chop etish so'rovi"_s);
+        QVERIFY(answerer.seen.at(0).offeredToStop);
+        QCOMPARE(asked, 2);
+        settle();
+        QCOMPARE(asked, 2);
+        QCOMPARE(answerer.seen.size(), 1);
+
+        // Until the next load.
+        h.model->controller->reload();
+        QVERIFY(h.waitForLoadEnd());
+        h.runScript(u"window.print(); 'ok'"_s);
+        QTRY_COMPARE(asked, 3);
+        settle();
+        QCOMPARE(asked, 3);
+        WebViewTab::setPrintDialog({});
+    }
+
+    void aPageReplacedWhilePrintingLeavesNoPrintingBehind()
+    {
+        const QString file = QDir(QStringLiteral(ZV_BUILD_DIR)).filePath(u"replaced-page.pdf"_s);
+        QFile::remove(file);
+        AppHarness app;
+        app.screen()._openService(platform + u"/plain"_s, u"Savdo"_s);
+        QVERIFY(app.waitForPage(platform + u"/plain"_s));
+        int asked = 0;
+        bool clearedInTime = false;
+        // While the first dialog is open, the engine's stored data is cleared, which
+        // gives every tab a new page.
+        WebViewTab::setPrintDialog([&](QPrinter& printer, QWidget*) {
+            if (++asked == 1) {
+                bool cleared = false;
+                EngineEnvironment::current().profile().clearAllCaches(
+                    [&](bool, const QString&) { cleared = true; });
+                clearedInTime = QTest::qWaitFor([&] { return cleared; }, 10000);
+            }
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            return true;
+        });
+        app.screen().printCurrentPage();
+        QCOMPARE(asked, 1);
+        QVERIFY(clearedInTime);
+        QVERIFY(app.waitForPage(platform + u"/plain"_s));
+        // The next print is not refused as if one still ran.
+        QSignalSpy messages(&app.root->messageBar(), &MessageBar::messageShown);
+        app.screen().printCurrentPage();
+        QCOMPARE(asked, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 20000);
+        QCOMPARE(messages.at(0).at(0).toString(), u"Chop etildi"_s);
         WebViewTab::setPrintDialog({});
     }
 
