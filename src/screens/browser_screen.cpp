@@ -6,6 +6,7 @@
 #include "screens/header_bar.h"
 #include "screens/home_page.h"
 #include "screens/tab_strip.h"
+#include "views/message_bar.h"
 #include "views/reload_control.h"
 
 #include <QCoreApplication>
@@ -122,6 +123,12 @@ bool BrowserScreen::isShowingHomePage() const
 
 void BrowserScreen::_openService(const QString& address, const QString& name)
 {
+    // At the limit the model would hand back the current tab: renaming it, or
+    // leaving the home page for it, would show the user something they did not ask for.
+    if (m_model.tabs().size() >= BrowserModel::maxTabs) {
+        m_messages.showMessage(tabLimitMessage);
+        return;
+    }
     if (WebViewModel* tab = m_model.addTab(address))
         tab->setServiceName(name);
     _showHomePage = false;

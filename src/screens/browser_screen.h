@@ -37,6 +37,8 @@ public:
     static inline const QString hardReloadMessage =
         QStringLiteral("Cache tozalandi va sahifa yangilandi");
     static constexpr std::chrono::milliseconds startPagePause{100};
+    static inline const QString tabLimitMessage =
+        QStringLiteral("Ko'pi bilan 20 ta tab ochish mumkin");
 
     BrowserScreen(BrowserModel& model, ThemeModel& theme, MessageBar& messages,
                   QWidget* parent = nullptr);
@@ -83,7 +85,7 @@ public:
     void _handleDeepLink(const QUrl& link);
 
     // "Open in a new tab" from a page's menu: a platform link, named as a deep
-    // link is; nothing once 20 tabs are open.
+    // link is.
     void openLinkInNewTab(const QUrl& link);
     // Ctrl+P: the current page's print dialog.
     void printCurrentPage();

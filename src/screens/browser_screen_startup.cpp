@@ -100,8 +100,6 @@ void BrowserScreen::_handleDeepLink(const QUrl& link)
 
 void BrowserScreen::openLinkInNewTab(const QUrl& link)
 {
-    if (m_model.tabs().size() >= BrowserModel::maxTabs)
-        return;
     _handleDeepLink(link);
 }
 

@@ -5,8 +5,10 @@
 #include "models/theme_model.h"
 #include "screens/browser_screen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace zv;
@@ -158,19 +160,62 @@ private slots:
         QCOMPARE(f.made, (QStringList{f.url(0), f.url(1), f.url(2)}));
     }
 
-    void atTheTabLimitTheCurrentTabTakesTheName()
+    // Every way of opening a tab, with 20 open: nothing is opened, renamed or
+    // switched to, and the user is told why.
+    void atTheTabLimitNothingChangesAndTheUserIsTold_data()
     {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("fromHome");
+        QTest::newRow("card") << "card" << true;
+        for (const char* way : {"menu", "deep link", "new tab"}) {
+            QTest::addRow("%s, from the home page", way) << QString::fromLatin1(way) << true;
+            QTest::addRow("%s, from a tab", way) << QString::fromLatin1(way) << false;
+        }
+    }
+
+    void atTheTabLimitNothingChangesAndTheUserIsTold()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, fromHome);
         Fixture f;
-        for (int i = 0; i < BrowserModel::maxTabs; ++i)
-            f.screen->_openService(f.url(i), QStringLiteral("S"));
+        f.openTabs(BrowserModel::maxTabs);
         f.model.switchTab(4);
-        f.screen->_goHome();
-        f.screen->_openService(f.url(99), QStringLiteral("Chizmakor"));
-        QCOMPARE(f.model.tabs().size(), BrowserModel::maxTabs);
-        QCOMPARE(f.model.currentIndex(), 4);
-        QCOMPARE(f.model.currentTab()->title(), QStringLiteral("Chizmakor"));
-        QCOMPARE(f.model.currentTab()->url(), QUrl(f.url(4)));
-        QVERIFY(f.tabView(f.model.currentTab())->isVisible());
+        if (fromHome)
+            f.screen->_goHome();
+        const auto state = [&f] {
+            QStringList lines;
+            for (const WebViewModel* tab : f.model.tabs())
+                lines << tab->title() + u' ' + tab->url()->toString();
+            lines << QString::number(f.model.currentIndex())
+                  << QString::number(f.screen->isShowingHomePage()) << f.made.join(u',');
+            return lines;
+        };
+        const QStringList before = state();
+
+        const QUrl link(QStringLiteral("https://hamkor.zarvona.test/yangi"));
+        if (way == QLatin1String("card")) {
+            QTest::mouseClick(f.find(QStringLiteral("card_chizmakor")), Qt::LeftButton);
+        } else if (way == QLatin1String("menu")) {
+            f.find<QAbstractButton>(QStringLiteral("menuButton"))->click();
+            auto* menu = f.find<QMenu>(QStringLiteral("servicesMenu"));
+            QVERIFY(menu);
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QLatin1String("Chizmakor"))
+                    action->trigger();
+            }
+            menu->close();
+        } else if (way == QLatin1String("deep link")) {
+            f.screen->_handleDeepLink(link);
+        } else {
+            f.screen->openLinkInNewTab(link);
+        }
+        QApplication::processEvents();
+
+        QCOMPARE(state(), before);
+        QVERIFY(f.messages.isVisible());
+        QCOMPARE(f.messages.text(), BrowserScreen::tabLimitMessage);
+        QCOMPARE(f.messages.text(), QStringLiteral("Ko'pi bilan 20 ta tab ochish mumkin"));
+        QCOMPARE(f.messages.duration(), std::chrono::milliseconds(4000));
     }
 
     void accentColourPaintsTheHeader()

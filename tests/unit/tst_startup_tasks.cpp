@@ -272,6 +272,7 @@ private slots:
         QCOMPARE(f.model.tabs().size(), BrowserModel::maxTabs);
         QCOMPARE(f.model.currentTab(), current);
         QCOMPARE(current->title(), QStringLiteral("S18")); // not renamed either
+        QCOMPARE(f.messages.text(), BrowserScreen::tabLimitMessage);
     }
 
     void laterLaunchesSendTheirLinkOrAskForTheWindow()
