@@ -19,6 +19,8 @@ public:
     virtual void back() = 0;
     virtual void forward() = 0;
     virtual void reload() = 0;
+    // Reloads the page from the server, past the HTTP cache; nothing else is cleared.
+    virtual void reloadBypassingCache() = 0;
     // Reloads and calls `ended` once that load has ended, however it ended.
     virtual void reloadAndWait(std::function<void()> ended) = 0;
     virtual void load(const QUrl& url) = 0;

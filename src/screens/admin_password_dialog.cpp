@@ -2,6 +2,7 @@
 
 #include "views/list_row.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,9 +34,10 @@ AdminPasswordDialog::AdminPasswordDialog(QWidget* parent)
     m_field->setContextMenuPolicy(Qt::NoContextMenu);
     m_field->setDragEnabled(false);
     m_field->setStyleSheet(
+        // Every typed character shows as U+2022 ("•"), whatever the style's own mask.
         QStringLiteral("QLineEdit { border: 1px solid palette(mid); "
                        "border-radius: 4px; padding: 10px 12px; "
-                       "font-size: 16px; } "
+                       "font-size: 16px; lineedit-password-character: 8226; } "
                        "QLineEdit:focus { border: 2px solid palette(highlight); }"));
     m_cancel->setObjectName(QStringLiteral("adminCancelButton"));
     m_enter->setObjectName(QStringLiteral("adminEnterButton"));
@@ -59,6 +61,16 @@ AdminPasswordDialog::AdminPasswordDialog(QWidget* parent)
     column->addSpacing(8);
     column->addLayout(buttons);
     m_field->setFocus();
+}
+
+void AdminPasswordDialog::showEvent(QShowEvent* event)
+{
+    OverlayDialog::showEvent(event);
+    // The field takes its mask character when its style changes; the card's own
+    // style sheet is applied around it on the first show, after the field's, and
+    // leaves the style's mask in place. Asking again gives the field's "•".
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(m_field, &styleChange);
 }
 
 QString AdminPasswordDialog::takePassword()

@@ -24,6 +24,7 @@ class HomePage;
 class MessageBar;
 class PageController;
 class ThemeModel;
+class WebViewModel;
 
 // The app's only top-level screen: the header over the content, which shows
 // either the home page or the stack of open tabs.
@@ -108,9 +109,12 @@ private:
     void onTabClicked(int index);
     void onTabCloseClicked(int index);
     void closeCurrentTab();
+    void reloadBypassingCache();
     void showAdjacentTab(int step);
     void onServicesMenuChoice(const QString& value);
     void openStartPage(const QString& id);
+    // The start page has opened, or will not: start-up has settled.
+    void settleStartUp();
     void onSettingsResult(const QString& code);
     void stepThroughHistory(void (PageController::*can)(std::function<void(bool)>),
                             void (PageController::*go)());
@@ -139,6 +143,9 @@ private:
     SettingsOpener m_settingsOpener;
     bool m_startedTasks = false;
     std::unique_ptr<OneShotTimer> m_startPagePause;
+    bool m_startUpSettled = false;
+    // The tab of a link that arrived before the start page opened.
+    QPointer<WebViewModel> m_earlyLink;
     QColor m_accentColor;
     HeaderBar* m_header;
     HomePage* m_homePage;

@@ -59,6 +59,12 @@ void BrowserScreen::_reload()
         controller->reload();
 }
 
+void BrowserScreen::reloadBypassingCache()
+{
+    if (PageController* controller = liveController())
+        controller->reloadBypassingCache();
+}
+
 void BrowserScreen::_onReloadTapDown()
 {
     if (_showHomePage)
@@ -209,7 +215,10 @@ void BrowserScreen::installShortcuts()
         }
     };
     add({QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F5)}, &BrowserScreen::_reload);
-    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}, &BrowserScreen::_hardReload);
+    // As in every browser: the page again from the server, and nothing cleared
+    // (the full clearing stays on the reload control's hold and the settings page).
+    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+        &BrowserScreen::reloadBypassingCache);
     add({QKeySequence(Qt::ALT | Qt::Key_Left)}, &BrowserScreen::_goBack);
     add({QKeySequence(Qt::ALT | Qt::Key_Right)}, &BrowserScreen::_goForward);
     add({QKeySequence(Qt::ALT | Qt::Key_Home)}, &BrowserScreen::_goHome);

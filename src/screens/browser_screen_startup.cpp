@@ -57,34 +57,49 @@ void BrowserScreen::_loadAdminState()
 
 void BrowserScreen::_loadStartPage()
 {
-    guarded("BrowserScreen", "_loadStartPage", [this] {
+    const bool pending = guarded("BrowserScreen", "_loadStartPage", [this] {
         const QString startPage = m_settings.load().startPage;
         if (startPage == QLatin1String("home"))
             return;
         m_startPagePause =
             m_timers->start(startPagePause, [this, startPage] { openStartPage(startPage); });
     });
+    if (!pending || !m_startPagePause)
+        settleStartUp();
 }
 
 void BrowserScreen::openStartPage(const QString& id)
 {
     const std::optional<ServiceEntry> entry = startPageEntry(id, _isTestMode, _isAdminUnlocked);
-    if (!entry)
+    if (entry && (id != QLatin1String("admin") || _isAdminUnlocked))
+        _openService(entry->url, entry->name);
+    settleStartUp();
+}
+
+void BrowserScreen::settleStartUp()
+{
+    // A link that came before the start page opened is what the user asked to
+    // see: its tab stays the current one.
+    const QPointer<WebViewModel> link = std::exchange(m_earlyLink, nullptr);
+    m_startUpSettled = true;
+    if (!link)
         return;
-    if (id == QLatin1String("admin") && !_isAdminUnlocked)
-        return;
-    _openService(entry->url, entry->name);
+    const qsizetype index = m_model.tabs().indexOf(link.data());
+    if (index >= 0 && index != m_model.currentIndex())
+        m_model.switchTab(int(index));
 }
 
 void BrowserScreen::_initDeepLinks()
 {
     if (!m_deepLinks)
         return;
-    // The link the app was started with; a failure here never stops the stream.
-    guarded("BrowserScreen", "_initDeepLinks", [this] {
+    // The link the app was started with. A failure here is neither shown nor
+    // logged, and never stops the stream of later links.
+    try {
         if (const std::optional<QUrl> link = m_deepLinks->initialLink())
             _handleDeepLink(*link);
-    });
+    } catch (...) {
+    }
     _deepLinkSubscription =
         connect(m_deepLinks, &DeepLinkSource::linkArrived, this, &BrowserScreen::_handleDeepLink);
 }
@@ -95,7 +110,10 @@ void BrowserScreen::_handleDeepLink(const QUrl& link)
     const QString text = link.toString(QUrl::FullyEncoded);
     if (!isAllowedDomain(text))
         return;
+    const qsizetype before = m_model.tabs().size();
     _openService(text, deepLinkServiceName(link.host()));
+    if (!m_startUpSettled && m_model.tabs().size() > before)
+        m_earlyLink = m_model.currentTab();
 }
 
 void BrowserScreen::openLinkInNewTab(const QUrl& link)

@@ -141,8 +141,12 @@ ServicesMenu::ServicesMenu(const QList<MenuEntry>& entries, QWidget* parent)
         QAction* action = addAction(entry.label);
         action->setData(entry.value);
         action->setProperty(dangerProperty, entry.danger);
-        connect(action, &QAction::triggered, this,
-                [this, value = entry.value] { emit chosen(value); });
+        // However the entry was chosen (a screen reader triggers the action
+        // without closing the menu), the menu closes before the choice goes out.
+        connect(action, &QAction::triggered, this, [this, value = entry.value] {
+            close();
+            emit chosen(value);
+        });
     }
 }
 

@@ -15,8 +15,9 @@ namespace zv {
 TabStrip::TabStrip(QWidget* parent)
     : QScrollArea(parent)
     , m_row(new QWidget)
-    , m_layout(new QHBoxLayout(m_row))
-    , m_newTab(new IconButton(Icon::Plus, 17, QColor::fromRgba(0xFF555555), m_row))
+    , m_layout(new QHBoxLayout)
+    , m_newTabBox(new QWidget(m_row))
+    , m_newTab(new IconButton(Icon::Plus, 17, QColor::fromRgba(0xFF555555), m_newTabBox))
 {
     setObjectName(QStringLiteral("tabStrip"));
     setAccessibleName(QStringLiteral("Tablar"));
@@ -36,13 +37,23 @@ TabStrip::TabStrip(QWidget* parent)
     m_newTab->setFixedSize(30, 30);
     connect(m_newTab, &IconButton::clicked, this, &TabStrip::newTabClicked);
 
+    // The new-tab button's margins are its box's alone (2 left and right, 4 above
+    // and below): no spacing of the row adds to them.
+    auto* box = new QHBoxLayout(m_newTabBox);
+    box->setContentsMargins(2, 4, 2, 4);
+    box->addWidget(m_newTab);
+    m_newTabBox->setFixedSize(box->sizeHint());
+
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(2);
-    m_layout->addSpacing(2); // the new-tab button's margins: 2 left and right, 4 above and below
-    m_layout->addWidget(m_newTab, 0, Qt::AlignVCenter);
-    m_layout->addSpacing(2);
-    m_layout->addStretch();
-    m_newTab->hide();
+    auto* row = new QHBoxLayout(m_row);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addLayout(m_layout);
+    // At the foot of the row, as the tabs are.
+    row->addWidget(m_newTabBox, 0, Qt::AlignBottom);
+    row->addStretch();
+    m_newTabBox->hide();
     setWidget(m_row);
 }
 
@@ -78,14 +89,14 @@ void TabStrip::sync(const BrowserModel& model, bool showHomePage)
     }
     qDeleteAll(old);
 
-    // Tabs first, in order, then the new-tab button (and its leading margin).
+    // The tabs, in order; the new-tab button follows them.
     for (int i = 0; i < items.size(); ++i) {
         m_layout->removeWidget(items.at(i));
         m_layout->insertWidget(i, items.at(i), 0, Qt::AlignBottom);
         items.at(i)->show();
     }
     m_items = items;
-    m_newTab->setVisible(!m_items.isEmpty());
+    m_newTabBox->setVisible(!m_items.isEmpty());
     // Tab order follows the strip.
     QWidget* previous = nullptr;
     for (DesktopTab* item : std::as_const(m_items)) {

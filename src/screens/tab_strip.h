@@ -40,7 +40,8 @@ private:
     void scrollIntoView(DesktopTab* item);
 
     QWidget* m_row;
-    QHBoxLayout* m_layout;
+    QHBoxLayout* m_layout; // the tabs
+    QWidget* m_newTabBox;
     IconButton* m_newTab;
     QList<DesktopTab*> m_items;
 };

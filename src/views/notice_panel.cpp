@@ -29,16 +29,18 @@ NoticePanel::NoticePanel(Icon icon, const QString& buttonText, QWidget* parent)
     }
     m_title->setStyleSheet(QStringLiteral("color: #111827; font-size: 18px; font-weight: 600;"));
     m_text->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 14px;"));
-    m_text->setMaximumWidth(420);
     connect(m_button, &OutlinedButton::clicked, this, &NoticePanel::buttonClicked);
 
+    // The texts take the column's whole width, centred inside it: a wrapped label
+    // that the layout aligns gets its one-line height and loses its second line.
     auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 0, 24, 0);
     column->addStretch(2);
     column->addWidget(picture, 0, Qt::AlignHCenter);
     column->addSpacing(16);
-    column->addWidget(m_title, 0, Qt::AlignHCenter);
+    column->addWidget(m_title);
     column->addSpacing(6);
-    column->addWidget(m_text, 0, Qt::AlignHCenter);
+    column->addWidget(m_text);
     column->addSpacing(20);
     column->addWidget(m_button, 0, Qt::AlignHCenter);
     column->addStretch(3);

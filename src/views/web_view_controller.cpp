@@ -43,6 +43,11 @@ void WebViewController::load(const QUrl& url)
     m_tab.page()->load(url);
 }
 
+void WebViewController::reloadBypassingCache()
+{
+    m_tab.page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+}
+
 void WebViewController::reloadAndWait(std::function<void()> ended)
 {
     // The load that ends is the one the reload began, not one it cut short; the

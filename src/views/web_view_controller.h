@@ -18,6 +18,7 @@ public:
     void back() override;
     void forward() override;
     void reload() override;
+    void reloadBypassingCache() override;
     void reloadAndWait(std::function<void()> ended) override;
     void load(const QUrl& url) override;
     void requestClose(std::function<void()> close) override;

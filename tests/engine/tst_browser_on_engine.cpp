@@ -78,6 +78,26 @@ private slots:
             response.body = "self.addEventListener('fetch', () => {});";
             return response;
         });
+        // A page and its picture the HTTP cache may keep for an hour, which set a
+        // login cookie and keep something in local storage.
+        s.route(QStringLiteral("*"), QStringLiteral("/cached"), [](const PlatformRequest&) {
+            PlatformResponse response = PlatformResponse::html(
+                "<title>Kesh</title><img src='/cached.png'><script>"
+                "if (!localStorage.getItem('kept')) localStorage.setItem('kept', 'yes');"
+                "</script>");
+            response.cacheControl = "max-age=3600";
+            response.headers << qMakePair(QByteArray("Set-Cookie"),
+                                          QByteArray("login=ok; Path=/; Secure; Max-Age=3600"));
+            return response;
+        });
+        s.route(QStringLiteral("*"), QStringLiteral("/cached.png"), [](const PlatformRequest&) {
+            PlatformResponse response;
+            response.contentType = "image/gif";
+            response.cacheControl = "max-age=3600";
+            response.body = QByteArray::fromBase64(
+                "R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
+            return response;
+        });
         for (const QString& path : {QStringLiteral("/check"), QStringLiteral("/other")}) {
             s.route(QStringLiteral("*"), path, [path](const PlatformRequest&) {
                 return PlatformResponse::html("<title>" + path.mid(1).toUtf8() + "</title>");
@@ -210,6 +230,43 @@ private slots:
                                   QStringLiteral("Endi ishlaydi"), 15000);
         QVERIFY(!view->unreachablePanel()->isVisible());
         QTRY_COMPARE(historyRowsFor(refused), 1);
+    }
+
+    // Ctrl+Shift+R, as in every browser: the page and its parts again from the
+    // server, and nothing else; the login and the page's storage stay.
+    void ctrlShiftRReloadsPastTheCacheAndKeepsTheLogin()
+    {
+        AppHarness app;
+        app.screen()._openService(platform + QStringLiteral("/cached"), QStringLiteral("Savdo"));
+        QVERIFY(app.waitForPage(platform + QStringLiteral("/cached")));
+        QTRY_COMPARE(app.awaitScript(QStringLiteral("localStorage.getItem('kept')")),
+                     QStringLiteral("\"yes\""));
+        const auto pictures = [&] {
+            return server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/cached.png"));
+        };
+        QTRY_COMPARE(pictures(), 1);
+        QWidget* page = app.pageWidget();
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 300));
+        QTRY_VERIFY(page->hasFocus());
+
+        // A plain reload takes the picture from the cache...
+        QTest::keyClick(page, Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/cached")), 2);
+        QVERIFY(app.waitForPage(platform + QStringLiteral("/cached")));
+        settle(std::chrono::milliseconds(500));
+        QCOMPARE(pictures(), 1);
+
+        // ...Ctrl+Shift+R fetches it again, with the login still on.
+        QTest::keyClick(app.pageWidget(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(pictures(), 2);
+        QVERIFY(app.waitForPage(platform + QStringLiteral("/cached")));
+        const PlatformRequest last = server().requestsTo(QStringLiteral("zarvona.test")).last();
+        QCOMPARE(QUrl(last.path).path(), QStringLiteral("/cached.png"));
+        QCOMPARE(last.cacheControl, QByteArray("no-cache"));
+        QCOMPARE(last.cookie, QByteArray("login=ok"));
+        QCOMPARE(app.awaitScript(QStringLiteral("localStorage.getItem('kept')")),
+                 QStringLiteral("\"yes\""));
+        QVERIFY(!app.root->messageBar().isVisible());
     }
 
     void shortcutsReachTheirControlsFromThePage()

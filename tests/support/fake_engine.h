@@ -32,6 +32,10 @@ public:
     bool holdLoads = false;
 
     void reload() override { m_log << QStringLiteral("reload ") + m_url; }
+    void reloadBypassingCache() override
+    {
+        m_log << QStringLiteral("reloadBypassingCache ") + m_url;
+    }
     void reloadAndWait(std::function<void()> ended) override
     {
         reload();

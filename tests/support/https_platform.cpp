@@ -168,6 +168,8 @@ void HttpsPlatform::serve(QSslSocket* socket)
                 request.cookie = value;
             else if (name == "content-type")
                 request.contentType = value;
+            else if (name == "cache-control")
+                request.cacheControl = value;
             else if (name == "content-length")
                 length = value.toLongLong();
         }
@@ -197,7 +199,7 @@ void HttpsPlatform::answer(QSslSocket* socket, const PlatformRequest& request)
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
                       + reason(response.status) + "\r\nContent-Type: " + response.contentType
                       + "\r\nContent-Length: " + QByteArray::number(response.body.size())
-                      + "\r\nCache-Control: no-store\r\nConnection: close\r\n";
+                      + "\r\nCache-Control: " + response.cacheControl + "\r\nConnection: close\r\n";
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     head += "\r\n";

@@ -25,12 +25,14 @@ struct PlatformRequest {
     QByteArray userAgent;
     QByteArray cookie;
     QByteArray contentType;
+    QByteArray cacheControl;
     QByteArray body;
 };
 
 struct PlatformResponse {
     int status = 200;
     QByteArray contentType = "text/html; charset=utf-8";
+    QByteArray cacheControl = "no-store";
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     // Sends the first half of the body at once and the rest after this delay,

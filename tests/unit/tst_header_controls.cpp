@@ -285,8 +285,10 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("Ctrl+R") << QKeySequence(Qt::CTRL | Qt::Key_R) << "reload 1";
         QTest::newRow("F5") << QKeySequence(Qt::Key_F5) << "reload 1";
-        QTest::newRow("Ctrl+Shift+R")
-            << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R) << "hard reload 1";
+        QTest::newRow("Ctrl+Shift+R") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)
+                                      << "reloadBypassingCache 1";
+        QTest::newRow("Shift+F5") << QKeySequence(Qt::SHIFT | Qt::Key_F5)
+                                  << "reloadBypassingCache 1";
         QTest::newRow("Alt+Left") << QKeySequence(Qt::ALT | Qt::Key_Left) << "back 1";
         QTest::newRow("Alt+Right") << QKeySequence(Qt::ALT | Qt::Key_Right) << "forward 1";
         QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W) << "closed 1";
@@ -320,8 +322,8 @@ private slots:
         QString seen;
         if (f.log == QStringList{QStringLiteral("reload ") + page})
             seen = QStringLiteral("reload 1");
-        else if (f.log.size() == 3 && f.log.constLast() == QStringLiteral("reload ") + page)
-            seen = QStringLiteral("hard reload 1");
+        else if (f.log == QStringList{QStringLiteral("reloadBypassingCache ") + page})
+            seen = QStringLiteral("reloadBypassingCache 1"); // nothing cleared
         else if (f.log == QStringList{QStringLiteral("back ") + page})
             seen = QStringLiteral("back 1");
         else if (f.log == QStringList{QStringLiteral("forward ") + page})

@@ -5,7 +5,9 @@
 #include "screens/services_menu.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QPointer>
 #include <QDialog>
 
 using namespace zv;
@@ -50,6 +52,50 @@ private:
     }
 
 private slots:
+    void everyWayOfChoosingClosesTheMenu_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("keyboard") << "keyboard";
+        QTest::newRow("screen reader") << "accessibility";
+    }
+
+    void everyWayOfChoosingClosesTheMenu()
+    {
+        QFETCH(QString, way);
+        test::ScreenFixture f;
+        f.openTabs(1);
+        ServicesMenu* menu = openMenu(f);
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        const QPointer<ServicesMenu> alive(menu);
+        QAction* reload = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == u"Yangilash"_s)
+                reload = action;
+        }
+        QVERIFY(reload);
+        if (way == QLatin1String("mouse")) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(reload).center());
+        } else if (way == QLatin1String("keyboard")) {
+            menu->setActiveAction(reload);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            QAccessibleInterface* menuItem = nullptr;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
+            for (int i = 0; i < accessible->childCount(); ++i) {
+                if (accessible->child(i)->text(QAccessible::Name) == u"Yangilash"_s)
+                    menuItem = accessible->child(i);
+            }
+            QVERIFY(menuItem && menuItem->actionInterface());
+            menuItem->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QTRY_VERIFY(!alive || !alive->isVisible());
+        // The choice was made once, and nothing else happened.
+        QTRY_COMPARE(f.log, QStringList{u"reload https://zarvona.test/0"_s});
+        QVERIFY(!f.screen->isShowingHomePage());
+    }
+
     void entries_data()
     {
         QTest::addColumn<bool>("testMode");

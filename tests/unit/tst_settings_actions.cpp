@@ -10,6 +10,8 @@
 #include "utils/theme.h"
 
 #include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -238,6 +240,30 @@ private slots:
         QCOMPARE(f.result, u"open"_s);
         QVERIFY(!f.page->isTestMode());
         QVERIFY(!f.messages.isVisible());
+    }
+
+    void typedCharactersShowAsBullets_data()
+    {
+        QTest::addColumn<QString>("style");
+        for (const QString& key : QStyleFactory::keys())
+            QTest::newRow(qPrintable(key)) << key;
+    }
+
+    void typedCharactersShowAsBullets()
+    {
+        QFETCH(QString, style);
+        const QString previous = QApplication::style()->name();
+        QApplication::setStyle(QStyleFactory::create(style));
+        const auto restore =
+            qScopeGuard([previous] { QApplication::setStyle(QStyleFactory::create(previous)); });
+        test::SettingsFixture f;
+        QVERIFY(f.loaded());
+        f.find<QPushButton>(u"unlockAdminButton"_s)->click();
+        auto* dialog = f.find<AdminPasswordDialog>(u"adminPasswordDialog"_s);
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->field(), u"24x"_s);
+        QCOMPARE(dialog->field()->displayText(), QString(3, QChar(0x2022)));
+        dialog->findChild<QPushButton*>(u"adminCancelButton"_s)->click();
     }
 
     void cacheClearing_data()

@@ -11,6 +11,7 @@
 
 using namespace zv;
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -257,6 +258,81 @@ private slots:
         delete f.screen;
         source.takeMessage(QStringLiteral("https://zarvona.test/after"));
         QCOMPARE(f.model.tabs().size(), 2);
+    }
+
+    // A link the user clicked before start-up settled is the page they see; the
+    // start page still opens, behind it. Later links always come to the front.
+    void linksBeforeTheStartPageStayCurrent_data()
+    {
+        QTest::addColumn<QString>("startPage");
+        QTest::addColumn<QString>("when"); // the link: "start", "pause", "after"
+        QTest::addColumn<bool>("closeLink"); // its tab closed in the pause
+        QTest::addColumn<QStringList>("tabs"); // in strip order, the current one starred
+        const QString link = u"Hamkor Baza"_s;
+        const QString savdo = u"Savdo"_s;
+        QTest::newRow("started with a link") << "savdo" << "start" << false
+                                             << QStringList{link + u'*', savdo};
+        QTest::newRow("handed over in the pause") << "savdo" << "pause" << false
+                                                  << QStringList{link + u'*', savdo};
+        QTest::newRow("handed over after start-up") << "savdo" << "after" << false
+                                                    << QStringList{savdo, link + u'*'};
+        QTest::newRow("home as the start page") << "home" << "start" << false
+                                                << QStringList{link + u'*'};
+        QTest::newRow("the link's tab closed in the pause")
+            << "savdo" << "pause" << true << QStringList{savdo + u'*'};
+    }
+
+    void linksBeforeTheStartPageStayCurrent()
+    {
+        QFETCH(QString, startPage);
+        QFETCH(QString, when);
+        QFETCH(bool, closeLink);
+        QFETCH(QStringList, tabs);
+        const QString link = u"https://hamkor.zarvona.test/deep?x=1"_s;
+        DeepLinkSource source(when == QLatin1String("start") ? QStringList{link} : QStringList{});
+        test::ScreenFixture f({1000, 700}, false);
+        f.stored.startPage = startPage;
+        f.screen->setDeepLinkSource(&source);
+        f.show();
+        if (when == QLatin1String("pause"))
+            source.takeMessage(link);
+        if (closeLink)
+            f.model.closeTab(0);
+        f.timers.advance(100ms);
+        if (when == QLatin1String("after"))
+            source.takeMessage(link);
+
+        QStringList shown;
+        for (int i = 0; i < f.model.tabs().size(); ++i)
+            shown << f.model.tabs().at(i)->title()
+                         + (i == f.model.currentIndex() ? u"*"_s : QString());
+        QCOMPARE(shown, tabs);
+        QVERIFY(!f.screen->isShowingHomePage());
+    }
+
+    void aFailureTakingTheStartingLinkIsSilent()
+    {
+        test::LogCapture log;
+        const QString link = u"https://hamkor.zarvona.test/deep"_s;
+        DeepLinkSource source({link});
+        test::ScreenFixture f({1000, 700}, false);
+        f.stored.startPage = u"savdo"_s;
+        f.screen->setDeepLinkSource(&source);
+        const auto views = test::fakeTabViews(f.log, &f.made);
+        auto failed = std::make_shared<bool>(false);
+        f.screen->setTabViewFactory([views, link, failed](WebViewModel& tab, QWidget* parent) {
+            if (tab.url() == QUrl(link) && !std::exchange(*failed, true))
+                throw StoreError("the link cannot be taken");
+            return views(tab, parent);
+        });
+        f.show();
+        QCOMPARE(log.lines(), QStringList());
+        // Start-up goes on: the start page opens, and later links come.
+        f.timers.advance(100ms);
+        QVERIFY(f.made.contains(u"https://zarvona.test/"_s));
+        source.takeMessage(u"https://chizmakor.zarvona.test/later"_s);
+        QCOMPARE(f.model.currentTab()->title(), u"Chizmakor"_s);
+        QCOMPARE(log.lines(), QStringList());
     }
 
     void pageLinksOpenInNewTabsUpToTheLimit()

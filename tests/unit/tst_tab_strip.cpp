@@ -127,6 +127,26 @@ private slots:
         QCOMPARE(strip(f)->newTabButton()->isVisible(), !expected.isEmpty());
     }
 
+    void newTabButtonSitsInItsMargins()
+    {
+        test::ScreenFixture f;
+        f.openTabs(2);
+        QApplication::processEvents();
+        const IconButton* button = strip(f)->newTabButton();
+        const QWidget* row = button->parentWidget()->parentWidget();
+        const QRect plus(button->mapTo(row, QPoint(0, 0)), button->size());
+        const QRect box(button->parentWidget()->geometry());
+        const DesktopTab* last = strip(f)->items().last();
+        QCOMPARE(plus.size(), QSize(30, 30));
+        QCOMPARE(plus.left() - (last->geometry().right() + 1), 2); // after the last tab
+        QCOMPARE(box.right() - plus.right(), 2);
+        QCOMPARE(plus.top() - box.top(), 4);
+        QCOMPARE(box.bottom() - plus.bottom(), 4);
+        // At the foot of the strip, like the tabs.
+        QCOMPARE(box.bottom(), last->geometry().bottom());
+        QCOMPARE(box.bottom(), row->height() - 1);
+    }
+
     void tabsAreBetween60And220PixelsWide()
     {
         test::ScreenFixture f;

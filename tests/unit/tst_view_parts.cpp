@@ -2,10 +2,13 @@
 
 #include "views/icons.h"
 #include "views/load_failure.h"
+#include "utils/theme.h"
+#include "views/notice_panel.h"
 #include "views/page_context_menu.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 
 using namespace zv;
@@ -119,6 +122,53 @@ private slots:
         // Back follows the page; forward, here, cannot.
         QVERIFY(pageContextMenu(info).at(0).enabled);
         QVERIFY(!pageContextMenu(info).at(1).enabled);
+    }
+
+    // The reason of the unreachable-page panel, wide and narrow, in both themes.
+    void noticeTextsAreNeverClipped_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("oneLine");
+        for (const bool dark : {false, true}) {
+            const char* theme = dark ? "dark" : "light";
+            QTest::addRow("wide, %s", theme) << 1000 << dark << true;
+            QTest::addRow("narrow, %s", theme) << 150 << dark << false;
+        }
+    }
+
+    void noticeTextsAreNeverClipped()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, dark);
+        QFETCH(bool, oneLine);
+        const QPalette previous = QApplication::palette();
+        QApplication::setPalette(
+            AppTheme::palette(dark ? AppTheme::darkTheme() : AppTheme::lightTheme()));
+        const auto restore = qScopeGuard([previous] { QApplication::setPalette(previous); });
+        NoticePanel panel(Icon::Globe, QStringLiteral("Qayta urinish"));
+        const QString reason = QStringLiteral("Server javob bermayapti.");
+        panel.setTexts(QStringLiteral("Sahifa ochilmadi"), reason);
+        panel.resize(width, 600);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        for (QLabel* label : panel.findChildren<QLabel*>()) {
+            if (label->text() != reason)
+                continue;
+            const QFontMetrics metrics(label->font());
+            // Whole: as tall as its text needs at its width, and inside the panel.
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QString::number(label->height())));
+            QVERIFY(panel.rect().contains(label->geometry()));
+            if (oneLine) {
+                QVERIFY(label->width() >= metrics.horizontalAdvance(reason));
+                QVERIFY(label->heightForWidth(label->width()) < 2 * metrics.lineSpacing());
+            } else {
+                QVERIFY(label->heightForWidth(label->width()) >= 2 * metrics.lineSpacing());
+            }
+            return;
+        }
+        QFAIL("no reason shown");
     }
 
     void unreachableReasons_data()
