@@ -143,8 +143,9 @@ void WebViewTab::moveToProfile(QWebEngineProfile* fresh)
     WebPage* old = m_page;
     attachPage(fresh);
     delete old;
-    // A print job of the old page ends with it, unreported.
-    if (m_printer && !m_printingPage)
+    // A print job of the old page ends with it, unreported; while its dialog is
+    // open, the dialog still holds the printer and print() ends the job.
+    if (m_printer && !m_printingPage && !m_printDialogOpen)
         endPrinting();
     m_hasShownPage = false;
     if (m_tab && m_tab->url())
@@ -277,9 +278,11 @@ void WebViewTab::print()
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printingPage = m_page;
     const QPointer<WebViewTab> self(this);
+    m_printDialogOpen = true;
     const bool go = printDialog()(*m_printer, window());
     if (!self)
         return;
+    m_printDialogOpen = false;
     // The page may have been replaced while the dialog was open: then there is
     // nothing to print it on any more.
     if (!go || m_printingPage != m_page) {

@@ -89,6 +89,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     // The page a print job was asked for, until the job ends.
     QPointer<WebPage> m_printingPage;
+    bool m_printDialogOpen = false;
     int m_lastScrollY = 0;
     bool m_recoveredOnce = false;
     bool m_hasShownPage = false;
