@@ -1,5 +1,6 @@
 // Measures what HistoryService.add costs the calling (UI) thread and how many
 // rows per second the database thread sustains. Prints numbers; asserts nothing.
+#include "platform/application_naming.h"
 #include "services/database_service.h"
 #include "services/history_service.h"
 
@@ -16,8 +17,7 @@ int main(int argc, char* argv[])
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Zarvona"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zarvona Uz"));
+    zv::nameApplication();
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 2000;
 
     // Open the file first so the numbers below are for inserts only.

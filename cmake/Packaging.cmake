@@ -1,3 +1,12 @@
+if(APPLE)
+  # The bundle, with the app's own library inside it; tools/package-macos then
+  # brings in Qt and the engine's helper process with macdeployqt.
+  set_target_properties(zarvona-uz PROPERTIES INSTALL_RPATH "@executable_path/../Frameworks")
+  install(TARGETS zarvona-uz BUNDLE DESTINATION .)
+  install(TARGETS zarvona_app LIBRARY DESTINATION "${ZV_APP_NAME}.app/Contents/Frameworks")
+  return()
+endif()
+
 # Installing on a desktop and the Debian package: the program, its private
 # library, the desktop entry and the icon in the hicolor theme.
 include(GNUInstallDirs)
@@ -6,7 +15,9 @@ set(ZV_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/zarvona-uz)
 set_target_properties(zarvona-uz PROPERTIES INSTALL_RPATH "$ORIGIN/../${ZV_PRIVATE_LIBDIR}")
 install(TARGETS zarvona-uz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS zarvona_app LIBRARY DESTINATION ${ZV_PRIVATE_LIBDIR} NAMELINK_SKIP)
-install(FILES packaging/uz.zarvona.ZarvonaUz.desktop
+# Named by the application id, which the windows carry as their desktop file name.
+configure_file(packaging/app.desktop.in ${PROJECT_BINARY_DIR}/packaging/${ZV_APP_ID}.desktop @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${ZV_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/zarvona-uz.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -3,6 +3,7 @@
 #include "platform_services.h"
 
 #include "app/startup.h"
+#include "platform/application_naming.h"
 #include "platform/deep_link_source.h"
 #include "platform/private_files.h"
 #include "platform/single_instance.h"
@@ -44,7 +45,8 @@ int report(zv::SingleInstance::HandOver result)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    zv::runner::nameApplication();
+    // Before anything finds its files by the app's names.
+    zv::nameApplication();
     const QStringList arguments = QApplication::arguments().mid(1);
 
     // One running app per user: a later launch hands over its link, or asks for

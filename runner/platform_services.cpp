@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QStandardPaths>
@@ -10,16 +9,6 @@
 #include <stdexcept>
 
 namespace zv::runner {
-
-void nameApplication()
-{
-    QCoreApplication::setOrganizationName(QStringLiteral("Zarvona"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("zarvona.uz"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zarvona Uz"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-    // Ties the windows to the installed desktop entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("uz.zarvona.ZarvonaUz"));
-}
 
 QList<ServiceRegistration> platformServices()
 {

@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
 {
     test::EngineEnvironment environment;
     QApplication app(argc, argv);
-    test::nameApplication();
+    zv::nameApplication();
     environment.start();
     environment.platform().setFallback([](const test::PlatformRequest&) {
         return test::PlatformResponse::html(

@@ -15,10 +15,9 @@ namespace {
 QString hardwareModel()
 {
 #ifdef Q_OS_MACOS
-    char model[256] = {};
-    size_t size = sizeof(model) - 1;
-    if (sysctlbyname("hw.model", model, &size, nullptr, 0) == 0)
-        return QString::fromUtf8(model);
+    return DeviceInfo::modelFromSysctl([](char* buffer, size_t* length) {
+        return sysctlbyname("hw.model", buffer, length, nullptr, 0) == 0;
+    });
 #else
     // Linux: the vendor's product name, where the firmware gives one.
     QFile product(QStringLiteral("/sys/class/dmi/id/product_name"));
@@ -38,6 +37,21 @@ public:
 };
 
 } // namespace
+
+QString DeviceInfo::modelFromSysctl(const SysctlRead& read)
+{
+    char buffer[256] = {};
+    // One byte kept back, so the text always ends within the buffer.
+    size_t length = sizeof(buffer) - 1;
+    if (read(buffer, &length) && length <= sizeof(buffer) - 1) {
+        // The length counts the terminating zero, when the system writes one.
+        const QString model =
+            QString::fromUtf8(buffer, qsizetype(qstrnlen(buffer, length))).trimmed();
+        if (!model.isEmpty())
+            return model;
+    }
+    return QSysInfo::currentCpuArchitecture();
+}
 
 const DeviceInfo& DeviceInfo::system()
 {

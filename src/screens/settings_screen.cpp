@@ -1,5 +1,7 @@
 #include "screens/settings_screen.h"
 
+#include "config/app_identity.h"
+
 #include "models/theme_model.h"
 #include "screens/accent_palette.h"
 #include "screens/start_page_picker.h"
@@ -7,7 +9,6 @@
 #include "utils/guarded.h"
 #include "utils/log.h"
 #include "utils/theme.h"
-#include "utils/user_agent.h"
 #include "views/busy_indicator.h"
 #include "views/icon_button.h"
 #include "views/list_row.h"
@@ -374,7 +375,7 @@ void SettingsScreen::refresh()
                                                 : QStringLiteral("Parol bilan ochish"));
     m_lockButton->setVisible(_isAdminUnlocked);
     m_unlockButton->setVisible(!_isAdminUnlocked);
-    m_versionRow->setSubtitle(QStringLiteral("Versiya ") + appVersion
+    m_versionRow->setSubtitle(QStringLiteral("Versiya ") + appIdentity().version
                               + (_isTestMode ? QStringLiteral(" (TEST)") : QString()));
 }
 

@@ -1,5 +1,6 @@
 #include "utils/user_agent.h"
 
+#include "config/app_identity.h"
 #include "config/deployment.h"
 
 #include <optional>
@@ -21,7 +22,7 @@ QString buildUserAgent(const DeviceInfo& device)
     if (cache())
         return *cache();
     cache() = device.modelIdentifier() + QStringLiteral("; macOS ") + device.osRelease()
-              + QStringLiteral("; ZVBrowser/") + appVersion + QStringLiteral(" Token/")
+              + QStringLiteral("; ZVBrowser/") + appIdentity().version + QStringLiteral(" Token/")
               + deployment().accessToken;
     return *cache();
 }

@@ -6,8 +6,6 @@
 
 namespace zv {
 
-inline const QString appVersion = QStringLiteral("1.0.0");
-
 // Builds the user-agent text once per process and caches it; later calls give
 // the cached text without asking the device again. It carries the access token,
 // so it is never logged or shown.

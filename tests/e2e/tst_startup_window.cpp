@@ -38,7 +38,7 @@ int runChild(int argc, char* argv[])
 {
     test::pointHomeAt(qEnvironmentVariable(childHomeVariable));
     QApplication app(argc, argv);
-    test::nameApplication();
+    zv::nameApplication();
     const TerminationSignals termination;
     QMainWindow window;
     Startup startup(window);
@@ -173,7 +173,7 @@ int main(int argc, char* argv[])
         return runChild(argc, argv);
     test::TemporaryHome home;
     QApplication app(argc, argv);
-    test::nameApplication();
+    zv::nameApplication();
     TestStartupWindow test;
     return QTest::qExec(&test, argc, argv);
 }

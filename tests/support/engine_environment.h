@@ -62,7 +62,7 @@ private:
     {                                                                                              \
         zv::test::EngineEnvironment environment;                                                   \
         QApplication app(argc, argv);                                                              \
-        zv::test::nameApplication();                                                               \
+        zv::nameApplication();                                                                     \
         environment.start();                                                                       \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \

@@ -51,12 +51,6 @@ UnwritablePreferences::~UnwritablePreferences()
     QDir().rename(m_aside, m_folder);
 }
 
-void nameApplication()
-{
-    QCoreApplication::setOrganizationName(QStringLiteral("Zarvona"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zarvona Uz"));
-}
-
 void clearPreferences()
 {
     QSettings settings;

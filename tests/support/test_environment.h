@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/application_naming.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,9 +36,6 @@ private:
 // Points HOME and the XDG folders below the given folder.
 void pointHomeAt(const QString& folder);
 
-// Names the application as the runner does.
-void nameApplication();
-
 // Empties the preference store.
 void clearPreferences();
 
@@ -48,7 +47,7 @@ void clearPreferences();
     {                                                                                              \
         zv::test::TemporaryHome home;                                                              \
         ApplicationType app(argc, argv);                                                           \
-        zv::test::nameApplication();                                                               \
+        zv::nameApplication();                                                                     \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \

@@ -292,12 +292,12 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsSet(childVariable)) {
         // The child writes into the parent's data folder, which its environment names.
         QCoreApplication app(argc, argv);
-        zv::test::nameApplication();
+        zv::nameApplication();
         return runInsertingChild();
     }
     zv::test::TemporaryHome home;
     QCoreApplication app(argc, argv);
-    zv::test::nameApplication();
+    zv::nameApplication();
     TestHistoryService test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "utils/deep_links.h"
 
 #include <QApplication>
+#include <QFileOpenEvent>
 
 using namespace zv;
 using namespace std::chrono_literals;
@@ -333,6 +334,31 @@ private slots:
         source.takeMessage(u"https://chizmakor.zarvona.test/later"_s);
         QCOMPARE(f.model.currentTab()->title(), u"Chizmakor"_s);
         QCOMPARE(log.lines(), QStringList());
+    }
+
+    // How macOS hands links to a running app.
+    void linksArriveAsOpenEvents_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("web address") << QUrl(u"https://hamkor.zarvona.test/x?y=1"_s) << true;
+        QTest::newRow("a file") << QUrl::fromLocalFile(u"/tmp/hujjat.pdf"_s) << false;
+        QTest::newRow("no address") << QUrl() << false;
+    }
+
+    void linksArriveAsOpenEvents()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(bool, taken);
+        DeepLinkSource source({});
+        QSignalSpy arrived(&source, &DeepLinkSource::linkArrived);
+        QFileOpenEvent event(url);
+        const bool handled = QCoreApplication::sendEvent(QCoreApplication::instance(), &event);
+        QCOMPARE(arrived.size(), taken ? 1 : 0);
+        if (taken) {
+            QCOMPARE(arrived.at(0).at(0).toUrl(), url);
+            QVERIFY(handled);
+        }
     }
 
     void pageLinksOpenInNewTabsUpToTheLimit()

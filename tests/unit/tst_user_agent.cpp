@@ -1,7 +1,12 @@
 #include "test_environment.h"
 
 #include "config/deployment.h"
+#include "platform/device_info.h"
 #include "utils/user_agent.h"
+
+#include <QSysInfo>
+
+#include <cstring>
 
 using namespace zv;
 
@@ -35,6 +40,42 @@ class TestUserAgent : public QObject {
 
 private slots:
     void init() { testing::resetUserAgentCache(); }
+
+    // What macOS's sysctl "hw.model" may answer, and the model identifier made of it.
+    void modelFromSysctl_data()
+    {
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<int>("length"); // what the call reports it wrote
+        QTest::addColumn<QString>("model");
+        const QString fallback = QSysInfo::currentCpuArchitecture();
+        QTest::newRow("as macOS answers") << true << QByteArray("MacBookPro18,3\0", 15) << 15
+                                          << QStringLiteral("MacBookPro18,3");
+        QTest::newRow("without the ending zero")
+            << true << QByteArray("Mac14,2") << 7 << QStringLiteral("Mac14,2");
+        QTest::newRow("padded") << true << QByteArray("  Mac14,2 \0", 11) << 11
+                                << QStringLiteral("Mac14,2");
+        QTest::newRow("failed") << false << QByteArray() << 0 << fallback;
+        QTest::newRow("empty") << true << QByteArray("\0", 1) << 1 << fallback;
+        QTest::newRow("a length beyond the buffer")
+            << true << QByteArray("Mac14,2") << 100000 << fallback;
+    }
+
+    void modelFromSysctl()
+    {
+        QFETCH(bool, succeeds);
+        QFETCH(QByteArray, written);
+        QFETCH(int, length);
+        QFETCH(QString, model);
+        const QString found = DeviceInfo::modelFromSysctl([&](char* buffer, size_t* size) {
+            if (size_t(written.size()) > *size)
+                return false;
+            std::memcpy(buffer, written.constData(), size_t(written.size()));
+            *size = size_t(length);
+            return succeeds;
+        });
+        QCOMPARE(found, model);
+    }
 
     void exactText_data()
     {
