@@ -9,10 +9,10 @@
 #include "models/browser_model.h"
 #include "models/theme_model.h"
 #include "platform/system_appearance.h"
+#include "platform/user_agent.h"
 #include "platform/web_profile.h"
 #include "screens/browser_screen.h"
 #include "services/settings_service.h"
-#include "utils/user_agent.h"
 #include "views/web_view_tab.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "platform/deep_link_source.h"
 #include "platform/first_frame.h"
 #include "platform/system_appearance.h"
+#include "platform/user_agent.h"
 #include "screens/browser_screen.h"
-#include "utils/user_agent.h"
 
 #include <QMainWindow>
 

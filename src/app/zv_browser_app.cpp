@@ -1,5 +1,7 @@
 #include "app/zv_browser_app.h"
 
+#include "app/tab_views.h"
+
 #include "models/browser_model.h"
 #include "models/theme_model.h"
 #include "platform/system_appearance.h"
@@ -34,15 +36,15 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, WebP
     if (profile) {
         m_browserScreen->setBrowsingData(profile);
         m_browserScreen->setTabViewFactory(
-            [this, profile](WebViewModel& tab, QWidget* stack) -> QWidget* {
-                auto* view = new WebViewTab(tab, *m_browserModel, *profile, stack);
+            [this, profile](WebViewModel& tab, QWidget* stack) -> TabView {
+                WebViewTab* view = makeTabView(tab, *m_browserModel, *profile, stack);
                 connect(view, &WebViewTab::openInNewTabRequested, m_browserScreen,
                         &BrowserScreen::openLinkInNewTab);
                 connect(view, &WebViewTab::messageRequested, m_messageBar,
                         [this](const QString& text, const QColor& background) {
                             m_messageBar->showMessage(text, background);
                         });
-                return view;
+                return {view, view->controller()};
             });
     }
 

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "models/page_controller.h"
-
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 
 #include <optional>
@@ -29,9 +26,6 @@ public:
     void setLoading(bool loading);
     void updateUrl(const std::optional<QUrl>& url);
     void setServiceName(const QString& name);
-
-    // Set by the tab's web view each time one is created; not notified.
-    QPointer<PageController> controller;
 
 signals:
     void changed();

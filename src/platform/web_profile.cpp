@@ -2,9 +2,9 @@
 
 #include "config/deployment.h"
 #include "platform/token_guard.h"
+#include "platform/user_agent.h"
 #include "platform/web_storage_folders.h"
 #include "utils/log.h"
-#include "utils/user_agent.h"
 
 #include <QStandardPaths>
 #include <QTimer>

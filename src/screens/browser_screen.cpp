@@ -1,6 +1,7 @@
 #include "screens/browser_screen.h"
 
 #include "models/browser_model.h"
+#include "models/page_controller.h"
 #include "models/theme_model.h"
 #include "screens/exit_dialog.h"
 #include "screens/header_bar.h"
@@ -16,13 +17,13 @@ namespace zv {
 
 namespace {
 
-QWidget* placeholderTabView(WebViewModel& tab, QWidget* parent)
+TabView placeholderTabView(WebViewModel& tab, QWidget* parent)
 {
     auto* view = new QLabel(parent);
     view->setAlignment(Qt::AlignCenter);
     view->setAutoFillBackground(true);
     view->setText(tab.url() ? tab.url()->toString() : QString());
-    return view;
+    return {view, nullptr};
 }
 
 } // namespace
@@ -121,6 +122,12 @@ bool BrowserScreen::isShowingHomePage() const
     return !m_tabStack;
 }
 
+PageController* BrowserScreen::pageFor(const QString& tabId) const
+{
+    // While the home page shows, the tab views are gone and so are their pages.
+    return m_tabStack ? m_tabStack->pageFor(tabId) : nullptr;
+}
+
 void BrowserScreen::_openService(const QString& address, const QString& name)
 {
     // At the limit the model would hand back the current tab: renaming it, or
@@ -177,7 +184,7 @@ void BrowserScreen::onTabCloseClicked(int index)
         }
     };
     // A live page has its say first (a leave-page question); a discarded one has none.
-    PageController* page = _showHomePage ? nullptr : tab->controller.data();
+    PageController* page = pageFor(tab->id());
     if (!page)
         return close();
     page->requestClose(close);

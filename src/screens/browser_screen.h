@@ -92,6 +92,8 @@ public:
     void printCurrentPage();
 
     bool isShowingHomePage() const;
+    // The page of an open tab's view; none while the home page shows.
+    PageController* pageFor(const QString& tabId) const;
     HeaderBar* header() const { return m_header; }
 
 protected:

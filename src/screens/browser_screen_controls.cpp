@@ -3,6 +3,7 @@
 #include "screens/browser_screen.h"
 
 #include "models/browser_model.h"
+#include "models/page_controller.h"
 #include "models/service_catalog.h"
 #include "screens/header_bar.h"
 #include "screens/services_menu.h"
@@ -16,11 +17,8 @@ namespace zv {
 
 PageController* BrowserScreen::liveController() const
 {
-    // While the home page shows, the tab views are gone and so are their pages.
-    if (_showHomePage)
-        return nullptr;
     WebViewModel* tab = m_model.currentTab();
-    return tab ? tab->controller.data() : nullptr;
+    return tab ? pageFor(tab->id()) : nullptr;
 }
 
 void BrowserScreen::_goBack()

@@ -1,6 +1,7 @@
 #include "screens/tab_stack.h"
 
 #include "models/browser_model.h"
+#include "models/page_controller.h"
 
 #include <QApplication>
 #include <QSet>
@@ -14,9 +15,9 @@ TabStack::TabStack(ViewFactory factory, QWidget* parent)
     setObjectName(QStringLiteral("tabStack"));
 }
 
-QWidget* TabStack::viewFor(const QString& tabId) const
+PageController* TabStack::pageFor(const QString& tabId) const
 {
-    return m_views.value(tabId);
+    return m_views.value(tabId).page;
 }
 
 void TabStack::sync(const BrowserModel& model)
@@ -27,7 +28,7 @@ void TabStack::sync(const BrowserModel& model)
 
     for (auto it = m_views.begin(); it != m_views.end();) {
         if (!open.contains(it.key())) {
-            if (QWidget* view = it.value()) {
+            if (QWidget* view = it.value().widget) {
                 removeWidget(view);
                 delete view;
             }
@@ -39,11 +40,13 @@ void TabStack::sync(const BrowserModel& model)
 
     for (int i = 0; i < model.tabs().size(); ++i) {
         WebViewModel* tab = model.tabs().at(i);
-        QPointer<QWidget>& view = m_views[tab->id()];
-        if (!view) {
-            view = m_factory(*tab, this);
-            view->setObjectName(QStringLiteral("webview_") + tab->id());
+        Entry& entry = m_views[tab->id()];
+        if (!entry.widget) {
+            const TabView made = m_factory(*tab, this);
+            entry = {made.widget, made.page};
+            made.widget->setObjectName(QStringLiteral("webview_") + tab->id());
         }
+        QWidget* view = entry.widget;
         if (indexOf(view) != i) {
             removeWidget(view);
             insertWidget(i, view);
@@ -52,7 +55,7 @@ void TabStack::sync(const BrowserModel& model)
 
     const int current = std::max(model.currentIndex(), 0);
     if (WebViewModel* tab = model.tabs().value(current))
-        showView(m_views.value(tab->id()));
+        showView(m_views.value(tab->id()).widget);
 }
 
 void TabStack::showView(QWidget* view)

@@ -9,7 +9,14 @@
 namespace zv {
 
 class BrowserModel;
+class PageController;
 class WebViewModel;
+
+// What a tab shows, and the handle on its page (none for a view without one).
+struct TabView {
+    QWidget* widget = nullptr;
+    PageController* page = nullptr;
+};
 
 // One view per open tab, keyed by the tab's id so that a page stays with its tab
 // when tabs before it close. Only the current tab's view is visible; the others
@@ -17,20 +24,26 @@ class WebViewModel;
 class TabStack : public QStackedWidget {
     Q_OBJECT
 public:
-    using ViewFactory = std::function<QWidget*(WebViewModel& tab, QWidget* parent)>;
+    using ViewFactory = std::function<TabView(WebViewModel& tab, QWidget* parent)>;
 
     TabStack(ViewFactory factory, QWidget* parent = nullptr);
 
     // Adds views for new tabs, drops those of closed tabs, shows the current one.
     void sync(const BrowserModel& model);
 
-    QWidget* viewFor(const QString& tabId) const;
+    // The page of the tab's view, while the view exists.
+    PageController* pageFor(const QString& tabId) const;
 
 private:
     void showView(QWidget* view);
 
+    struct Entry {
+        QPointer<QWidget> widget;
+        QPointer<PageController> page;
+    };
+
     ViewFactory m_factory;
-    QHash<QString, QPointer<QWidget>> m_views;
+    QHash<QString, Entry> m_views;
 };
 
 } // namespace zv

@@ -1,8 +1,7 @@
 #include "views/web_view_tab.h"
 
-#include "models/browser_model.h"
+#include "models/web_view_model.h"
 #include "platform/web_profile.h"
-#include "services/history_service.h"
 #include "utils/navigation.h"
 #include "utils/theme.h"
 #include "views/load_failure.h"
@@ -66,11 +65,9 @@ void WebViewTab::setPrintDialog(PrintDialog dialog)
     printDialog() = std::move(dialog);
 }
 
-WebViewTab::WebViewTab(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
-                       QWidget* parent)
+WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent)
     : QWidget(parent)
     , m_tab(&tab)
-    , m_browser(browser)
 {
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -83,10 +80,7 @@ WebViewTab::WebViewTab(WebViewModel& tab, BrowserModel& browser, WebProfile& pro
 
     m_scrollTimer.setSingleShot(true);
     m_scrollTimer.setInterval(scrollIntervalMs);
-    connect(&m_scrollTimer, &QTimer::timeout, this, [this] {
-        m_browser.onScroll(m_lastScrollY);
-        emit scrollReported(m_lastScrollY);
-    });
+    connect(&m_scrollTimer, &QTimer::timeout, this, [this] { emit scrolled(m_lastScrollY); });
 
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("engineView"));
@@ -97,7 +91,7 @@ WebViewTab::WebViewTab(WebViewModel& tab, BrowserModel& browser, WebProfile& pro
     m_view->installEventFilter(new ZoomBlocker(m_view));
     layout->addWidget(m_view);
     attachPage(profile.profile());
-    tab.controller = new WebViewController(*this);
+    m_controller = new WebViewController(*this);
     connect(&profile, &WebProfile::profileReplaced, this, &WebViewTab::moveToProfile);
     m_page->load(*tab.url());
 }
@@ -125,12 +119,7 @@ void WebViewTab::attachPage(QWebEngineProfile* profile)
     connect(m_page, &WebPage::loadFailed, this, &WebViewTab::onLoadFailed);
     connect(m_page, &WebPage::loadEnded, this, &WebViewTab::onLoadEnded);
     connect(m_page, &WebPage::verticalScrollChanged, this, &WebViewTab::onScroll);
-    connect(m_page, &WebPage::fullScreenChanged, this, [this](bool on) {
-        if (on)
-            m_browser.enterFullscreen();
-        else
-            m_browser.exitFullscreen();
-    });
+    connect(m_page, &WebPage::fullScreenChanged, this, &WebViewTab::fullScreenChanged);
     connect(m_page, &WebPage::rendererCrashed, this, &WebViewTab::onRendererCrashed);
     connect(m_page, &WebPage::printWanted, this, &WebViewTab::print);
     m_view->setPage(m_page);
@@ -184,7 +173,7 @@ void WebViewTab::onLoadEnded(const QUrl& url, bool answered)
         m_tab->updateTitle(title);
     const QString address = url.toString(QUrl::FullyEncoded);
     if (answered && !url.isEmpty() && isAllowedDomain(address))
-        HistoryService::add(address, title);
+        emit visited(address, title);
 }
 
 void WebViewTab::onLoadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code)

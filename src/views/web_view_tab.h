@@ -16,16 +16,16 @@ class QWebEngineView;
 
 namespace zv {
 
-class BrowserModel;
 class NoticePanel;
+class PageController;
 class WebPage;
 class WebProfile;
 class WebViewModel;
 
 // Shows one tab: an engine view for the tab's address, whose events update the
-// tab's model, the browser model and the history. A tab without an address shows
-// a white area and no engine view. A page that never loaded shows why, with a
-// way to try again.
+// tab's model and are reported for the rest of the app (scrolling, full screen,
+// finished visits). A tab without an address shows a white area and no engine
+// view. A page that never loaded shows why, with a way to try again.
 class WebViewTab : public QWidget {
     Q_OBJECT
 public:
@@ -36,12 +36,13 @@ public:
     using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
     static void setPrintDialog(PrintDialog dialog);
 
-    WebViewTab(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
-               QWidget* parent = nullptr);
+    WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent = nullptr);
     ~WebViewTab() override;
 
     QWebEngineView* view() const { return m_view; }
     WebPage* page() const { return m_page; }
+    // What the header's controls drive; none for a tab without an address.
+    PageController* controller() const { return m_controller; }
     // Whether a load has started and not yet ended (the model's loading flag
     // already drops when the progress reaches 100 %).
     bool isLoadUnderway() const { return m_loadUnderway; }
@@ -55,8 +56,12 @@ public:
     void print();
 
 signals:
-    // The offset handed to BrowserModel::onScroll, at most once per interval.
-    void scrollReported(int y);
+    // The page's vertical offset, at most once per interval, always the newest.
+    void scrolled(int y);
+    // The page showed an element full screen, or stopped.
+    void fullScreenChanged(bool on);
+    // A platform page the server answered finished loading: one visit.
+    void visited(const QString& address, const QString& title);
     // "Open in a new tab" on a platform link of the page's menu.
     void openInNewTabRequested(const QUrl& link);
     // Something for the window's message bar (how printing went).
@@ -79,8 +84,8 @@ private:
     NoticePanel* notice(NoticePanel*& panel, const QString& name, const QString& buttonText);
 
     QPointer<WebViewModel> m_tab;
-    BrowserModel& m_browser;
     QWebEngineView* m_view = nullptr;
+    PageController* m_controller = nullptr;
     WebPage* m_page = nullptr;
     NoticePanel* m_crashMessage = nullptr;
     NoticePanel* m_unreachable = nullptr;

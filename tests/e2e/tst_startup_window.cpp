@@ -3,10 +3,10 @@
 #include "app/startup.h"
 #include "platform/deep_link_source.h"
 #include "platform/termination_signals.h"
+#include "platform/user_agent.h"
 #include "screens/browser_screen.h"
 #include "services/database_service.h"
 #include "services/history_service.h"
-#include "utils/user_agent.h"
 
 #include <QAbstractButton>
 #include <QApplication>

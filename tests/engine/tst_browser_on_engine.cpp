@@ -125,7 +125,7 @@ private slots:
         QVERIFY(profile().storageFolder() != oldFolder);
 
         // Both open tabs carry on, on the fresh storage; the origin holds nothing.
-        app.model().currentTab()->controller->load(QUrl(platform + QStringLiteral("/check")));
+        app.currentPage()->load(QUrl(platform + QStringLiteral("/check")));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/check")));
         QCOMPARE(app.awaitScript(storedScript), QStringLiteral(R"([null,null,"","",0])"));
         QCOMPARE(lastCookie(QStringLiteral("/check")), QByteArray("login=ok"));
@@ -163,7 +163,7 @@ private slots:
         app.screen()._openService(platform + QStringLiteral("/store"), QStringLiteral("Savdo"));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/store")));
         const auto cookieOnNextLoad = [&](const QString& path) {
-            app.model().currentTab()->controller->load(QUrl(platform + path));
+            app.currentPage()->load(QUrl(platform + path));
             if (!app.waitForPage(platform + path))
                 return QByteArray("no load");
             return lastCookie(path);
@@ -199,7 +199,7 @@ private slots:
         // A page already shown stays when the next one cannot be reached.
         app.screen()._openService(platform + QStringLiteral("/check"), QStringLiteral("Savdo"));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/check")));
-        app.model().currentTab()->controller->load(QUrl(refused));
+        app.currentPage()->load(QUrl(refused));
         settle();
         auto* shown = app.window.findChild<WebViewTab*>();
         QVERIFY(!shown->unreachablePanel() || !shown->unreachablePanel()->isVisible());
@@ -251,7 +251,8 @@ private slots:
 
         // A plain reload takes the picture from the cache...
         QTest::keyClick(page, Qt::Key_R, Qt::ControlModifier);
-        QTRY_COMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/cached")), 2);
+        QTRY_COMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/cached")),
+                     2);
         QVERIFY(app.waitForPage(platform + QStringLiteral("/cached")));
         settle(std::chrono::milliseconds(500));
         QCOMPARE(pictures(), 1);
@@ -274,7 +275,7 @@ private slots:
         AppHarness app;
         app.screen()._openService(platform + QStringLiteral("/check"), QStringLiteral("Savdo"));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/check")));
-        app.model().currentTab()->controller->load(QUrl(platform + QStringLiteral("/other")));
+        app.currentPage()->load(QUrl(platform + QStringLiteral("/other")));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/other")));
         QWidget* page = app.pageWidget();
         QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 300));

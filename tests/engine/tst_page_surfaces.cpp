@@ -5,8 +5,8 @@
 #include "settle.h"
 #include "tab_harness.h"
 
-#include "screens/header_bar.h"
 #include "platform/web_profile.h"
+#include "screens/header_bar.h"
 #include "views/message_bar.h"
 #include "views/page_dialog.h"
 #include "views/web_page.h"
@@ -281,7 +281,7 @@ private slots:
         QVERIFY(!answerer.seen.at(1).offeredToStop);
         QVERIFY(answerer.seen.at(2).offeredToStop);
         // Until the next load.
-        h.model->controller->reload();
+        h.controller()->reload();
         QVERIFY(h.waitForLoadEnd());
         h.runScript(u"alert('yangi'); 'done'"_s);
         QCOMPARE(answerer.seen.size(), 4);
@@ -382,7 +382,7 @@ private slots:
         QCOMPARE(answerer.seen.size(), 1);
 
         // Until the next load.
-        h.model->controller->reload();
+        h.controller()->reload();
         QVERIFY(h.waitForLoadEnd());
         h.runScript(u"window.print(); 'ok'"_s);
         QTRY_COMPARE(asked, 3);

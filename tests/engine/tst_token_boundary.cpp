@@ -3,7 +3,7 @@
 #include "settle.h"
 #include "tab_harness.h"
 
-#include "utils/user_agent.h"
+#include "platform/user_agent.h"
 
 #include <memory>
 
@@ -28,8 +28,8 @@ PlatformResponse pixel()
 {
     PlatformResponse response;
     response.contentType = "image/gif";
-    response.body = QByteArray::fromBase64(
-        "R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
+    response.body =
+        QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
     response.headers << qMakePair(QByteArray("Access-Control-Allow-Origin"), QByteArray("*"));
     return response;
 }
@@ -65,7 +65,10 @@ private:
     // One platform page for the requests its scripts make.
     std::unique_ptr<TabHarness> m_page;
 
-    QString unique(const QString& address) { return address + QStringLiteral("?n=%1").arg(++m_serial); }
+    QString unique(const QString& address)
+    {
+        return address + QStringLiteral("?n=%1").arg(++m_serial);
+    }
 
     void verifyNoTokenReached(const QString& host)
     {
@@ -186,8 +189,8 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("inFrame");
         for (const char* path : {"/bounce-301", "/bounce-302", "/bounce-307", "/chain"}) {
-            const QString address = QStringLiteral("https://chizmakor.zarvona.test")
-                                    + QString::fromLatin1(path);
+            const QString address =
+                QStringLiteral("https://chizmakor.zarvona.test") + QString::fromLatin1(path);
             QTest::addRow("page %s", path) << address << false;
             QTest::addRow("frame %s", path) << address << true;
         }
@@ -222,11 +225,13 @@ private slots:
     {
         QFETCH(QString, kind);
         loadInPage(*m_page, kind, unique(QStringLiteral("https://hamkor.zarvona.test/pixel.png")));
-        const QList<PlatformRequest> requests = server().requestsTo(QStringLiteral("hamkor.zarvona.test"));
+        const QList<PlatformRequest> requests =
+            server().requestsTo(QStringLiteral("hamkor.zarvona.test"));
         QCOMPARE(requests.size(), 1);
-        QEXPECT_FAIL("", "Qt WebEngine 6.4 follows a subresource's redirect before the app sees "
-                         "it, with the first request's headers: a token given to a platform "
-                         "subresource would reach any host that answers it with a redirect",
+        QEXPECT_FAIL("",
+                     "Qt WebEngine 6.4 follows a subresource's redirect before the app sees "
+                     "it, with the first request's headers: a token given to a platform "
+                     "subresource would reach any host that answers it with a redirect",
                      Continue);
         QCOMPARE(requests.first().userAgent, fullAgent);
     }

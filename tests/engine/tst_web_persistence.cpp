@@ -1,8 +1,8 @@
 #include "engine_environment.h"
 
 #include "models/browser_model.h"
+#include "platform/user_agent.h"
 #include "platform/web_profile.h"
-#include "utils/user_agent.h"
 #include "views/web_page.h"
 #include "views/web_view_tab.h"
 
@@ -28,7 +28,7 @@ int runChild(int argc, char* argv[])
         WebProfile profile(cachedUserAgent());
         BrowserModel browser;
         WebViewModel* model = browser.addTab(qEnvironmentVariable(childUrlVariable));
-        WebViewTab tab(*model, browser, profile);
+        WebViewTab tab(*model, profile);
         tab.show();
         QObject::connect(tab.page(), &WebPage::loadEnded, &app, [&](const QUrl&, bool answered) {
             status = answered ? 0 : 2;

@@ -4,7 +4,7 @@
 #include "settle.h"
 #include "tab_harness.h"
 
-#include "utils/user_agent.h"
+#include "platform/user_agent.h"
 
 #include <QDesktopServices>
 
@@ -161,8 +161,7 @@ private slots:
                                     QStringLiteral("hamkor.zarvona.test/frame")};
         for (const PlatformRequest& request : server().requests()) {
             const bool pageLoad = pageLoads.contains(request.host + QUrl(request.path).path());
-            const QByteArray expected =
-                pageLoad ? full : cachedUserAgentWithoutToken().toUtf8();
+            const QByteArray expected = pageLoad ? full : cachedUserAgentWithoutToken().toUtf8();
             QCOMPARE(request.userAgent, expected);
         }
         // The page itself sees the whole text.
@@ -186,7 +185,7 @@ private slots:
         QVERIFY(h.waitForLoadEnd());
         const QString untrusted =
             QStringLiteral("https://") + EngineEnvironment::untrustedHost + QStringLiteral("/page");
-        h.model->controller->load(QUrl(untrusted));
+        h.controller()->load(QUrl(untrusted));
         QVERIFY(!h.waitForLoadEnd());
         QVERIFY(!h.model->isLoading());
         QCOMPARE(h.model->title(), QStringLiteral("Boshlash"));

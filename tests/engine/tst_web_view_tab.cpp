@@ -5,7 +5,7 @@
 #include "tab_harness.h"
 
 #include "config/deployment.h"
-#include "utils/user_agent.h"
+#include "platform/user_agent.h"
 
 #include <QAbstractButton>
 #include <QDirIterator>
@@ -96,7 +96,8 @@ private slots:
     void platformPageUpdatesTheTabAndTheHistory()
     {
         TabHarness h(platform + QStringLiteral("/titled"));
-        QVERIFY(h.model->controller);
+        const QPointer<PageController> handle = h.controller();
+        QVERIFY(handle);
         QVERIFY(h.waitForLoadEnd());
         QCOMPARE(h.model->url(), QUrl(platform + QStringLiteral("/titled")));
         QCOMPARE(h.model->title(), QStringLiteral("Buyurtmalar"));
@@ -107,7 +108,7 @@ private slots:
         // The handle dies with the view.
         delete h.tab;
         h.tab = nullptr;
-        QVERIFY(!h.model->controller);
+        QVERIFY(!handle);
     }
 
     void pageWithoutTitleIsStoredWithAnEmptyTitle()
@@ -165,7 +166,7 @@ private slots:
     {
         TabHarness h(platform + QStringLiteral("/long"));
         QVERIFY(h.waitForLoadEnd());
-        QSignalSpy reports(h.tab, &WebViewTab::scrollReported);
+        QSignalSpy reports(h.tab, &WebViewTab::scrolled);
         QSignalSpy scrolls(h.page(), &WebPage::verticalScrollChanged);
         h.runScript(
             QStringLiteral("let i = 0; const t = setInterval(() => { "
@@ -285,9 +286,9 @@ private slots:
         BrowserModel browser;
         WebViewModel* model = browser.addTab(QString());
         QVERIFY(!model->url());
-        WebViewTab tab(*model, browser, EngineEnvironment::current().profile());
+        WebViewTab tab(*model, EngineEnvironment::current().profile());
         QVERIFY(!tab.view());
-        QVERIFY(!model->controller);
+        QVERIFY(!tab.controller());
         QCOMPARE(tab.palette().color(QPalette::Window), QColor(Qt::white));
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine_environment.h"
 
+#include "models/page_controller.h"
 #include "services/settings_service.h"
 
 #include "views/web_page.h"
@@ -48,6 +49,12 @@ AppHarness::~AppHarness()
 {
     // The pages go before anything they use.
     delete root;
+}
+
+PageController* AppHarness::currentPage() const
+{
+    const WebViewModel* tab = model().currentTab();
+    return tab ? screen().pageFor(tab->id()) : nullptr;
 }
 
 QWidget* AppHarness::pageWidget() const

@@ -2,6 +2,7 @@
 
 #include "app/zv_browser_app.h"
 #include "models/browser_model.h"
+#include "models/page_controller.h"
 #include "models/theme_model.h"
 #include "platform/system_appearance.h"
 #include "screens/browser_screen.h"
@@ -24,6 +25,8 @@ public:
 
     BrowserScreen& screen() const { return root->browserScreen(); }
     BrowserModel& model() const { return root->browserModel(); }
+    // The current tab's page, while its view exists.
+    PageController* currentPage() const;
     // The current tab's engine view's focus target, once it shows a page.
     QWidget* pageWidget() const;
     // Waits until the current tab shows `url`, its load ended.

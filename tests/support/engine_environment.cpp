@@ -1,7 +1,7 @@
 #include "engine_environment.h"
 
+#include "platform/user_agent.h"
 #include "platform/web_profile.h"
-#include "utils/user_agent.h"
 
 #include <QTcpServer>
 

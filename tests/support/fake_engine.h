@@ -3,6 +3,7 @@
 #include "models/page_controller.h"
 #include "models/web_view_model.h"
 #include "platform/browsing_data.h"
+#include "screens/tab_stack.h"
 
 #include <QList>
 #include <QStringList>
@@ -118,13 +119,12 @@ private:
 // the page goes when the view is discarded, as a real one does.
 inline auto fakeTabViews(QStringList& log, QStringList* made = nullptr)
 {
-    return [&log, made](WebViewModel& tab, QWidget* parent) -> QWidget* {
+    return [&log, made](WebViewModel& tab, QWidget* parent) -> TabView {
         auto* view = new QWidget(parent);
         const QString url = tab.url() ? tab.url()->toString() : QString();
         if (made)
             *made << url;
-        tab.controller = new FakePage(url, log, view);
-        return view;
+        return {view, new FakePage(url, log, view)};
     };
 }
 

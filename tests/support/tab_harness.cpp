@@ -2,6 +2,8 @@
 
 #include "engine_environment.h"
 
+#include "app/tab_views.h"
+
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -9,7 +11,7 @@ namespace zv::test {
 
 TabHarness::TabHarness(const QString& url, const QSize& size)
     : model(browser.addTab(url))
-    , tab(new WebViewTab(*model, browser, EngineEnvironment::current().profile(), &window))
+    , tab(makeTabView(*model, browser, EngineEnvironment::current().profile(), &window))
     , m_loadEnds(tab->page() ? tab->page() : nullptr, &WebPage::loadEnded)
 {
     auto* layout = new QVBoxLayout(&window);

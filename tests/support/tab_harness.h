@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/browser_model.h"
+#include "models/page_controller.h"
 #include "views/web_page.h"
 #include "views/web_view_tab.h"
 
@@ -22,6 +23,7 @@ public:
     WebViewTab* tab;
 
     WebPage* page() const { return tab->page(); }
+    PageController* controller() const { return tab->controller(); }
     // Waits for the next load end not yet waited for (loads are counted from the
     // tab's creation); gives whether the server answered it.
     bool waitForLoadEnd(int timeoutMs = 15000);

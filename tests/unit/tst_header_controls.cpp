@@ -17,7 +17,7 @@ class TestHeaderControls : public QObject {
 private:
     static test::FakePage* fakePage(test::ScreenFixture& f, int index)
     {
-        return static_cast<test::FakePage*>(f.model.tabs().at(index)->controller.data());
+        return static_cast<test::FakePage*>(f.screen->pageFor(f.model.tabs().at(index)->id()));
     }
 
 private slots:
@@ -285,8 +285,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("Ctrl+R") << QKeySequence(Qt::CTRL | Qt::Key_R) << "reload 1";
         QTest::newRow("F5") << QKeySequence(Qt::Key_F5) << "reload 1";
-        QTest::newRow("Ctrl+Shift+R") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)
-                                      << "reloadBypassingCache 1";
+        QTest::newRow("Ctrl+Shift+R")
+            << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R) << "reloadBypassingCache 1";
         QTest::newRow("Shift+F5") << QKeySequence(Qt::SHIFT | Qt::Key_F5)
                                   << "reloadBypassingCache 1";
         QTest::newRow("Alt+Left") << QKeySequence(Qt::ALT | Qt::Key_Left) << "back 1";

@@ -2,7 +2,7 @@
 
 #include "config/deployment.h"
 #include "platform/device_info.h"
-#include "utils/user_agent.h"
+#include "platform/user_agent.h"
 
 #include <QSysInfo>
 
@@ -49,8 +49,8 @@ private slots:
         QTest::addColumn<int>("length"); // what the call reports it wrote
         QTest::addColumn<QString>("model");
         const QString fallback = QSysInfo::currentCpuArchitecture();
-        QTest::newRow("as macOS answers") << true << QByteArray("MacBookPro18,3\0", 15) << 15
-                                          << QStringLiteral("MacBookPro18,3");
+        QTest::newRow("as macOS answers")
+            << true << QByteArray("MacBookPro18,3\0", 15) << 15 << QStringLiteral("MacBookPro18,3");
         QTest::newRow("without the ending zero")
             << true << QByteArray("Mac14,2") << 7 << QStringLiteral("Mac14,2");
         QTest::newRow("padded") << true << QByteArray("  Mac14,2 \0", 11) << 11

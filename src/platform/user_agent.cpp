@@ -1,4 +1,4 @@
-#include "utils/user_agent.h"
+#include "platform/user_agent.h"
 
 #include "config/app_identity.h"
 #include "config/deployment.h"

@@ -1,0 +1,27 @@
+#include "app/tab_views.h"
+
+#include "models/browser_model.h"
+#include "services/history_service.h"
+#include "views/web_view_tab.h"
+
+namespace zv {
+
+WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
+                        QWidget* parent)
+{
+    auto* view = new WebViewTab(tab, profile, parent);
+    QObject::connect(view, &WebViewTab::scrolled, &browser, &BrowserModel::onScroll);
+    QObject::connect(view, &WebViewTab::fullScreenChanged, &browser, [&browser](bool on) {
+        if (on)
+            browser.enterFullscreen();
+        else
+            browser.exitFullscreen();
+    });
+    // The page never waits for the history.
+    QObject::connect(
+        view, &WebViewTab::visited, view,
+        [](const QString& address, const QString& title) { HistoryService::add(address, title); });
+    return view;
+}
+
+} // namespace zv

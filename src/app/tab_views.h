@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+
+namespace zv {
+
+class BrowserModel;
+class WebProfile;
+class WebViewModel;
+class WebViewTab;
+
+// A tab's web view with what it reports wired to the rest of the app: its
+// scrolling and full screen to the browser model, its visits to the history.
+WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
+                        QWidget* parent);
+
+} // namespace zv
