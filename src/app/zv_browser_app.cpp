@@ -3,6 +3,7 @@
 #include "app/tab_views.h"
 
 #include "models/browser_model.h"
+#include "models/service_flags.h"
 #include "models/theme_model.h"
 #include "platform/system_appearance.h"
 #include "platform/web_profile.h"
@@ -24,10 +25,11 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, WebP
     , m_theme(theme)
     , m_appearance(appearance)
     , m_browserModel(new BrowserModel(Clock::system(), this))
+    , m_flags(new ServiceFlags(this))
     , m_screens(new QStackedWidget(this))
     , m_messageBar(new MessageBar(this))
     , m_profile(profile)
-    , m_browserScreen(new BrowserScreen(*m_browserModel, theme, *m_messageBar, m_screens))
+    , m_browserScreen(new BrowserScreen(*m_browserModel, *m_flags, theme, *m_messageBar, m_screens))
 {
     setObjectName(QStringLiteral("root"));
     setWindowTitle(QStringLiteral("Zarvona Uz"));
@@ -48,8 +50,7 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, WebP
             });
     }
 
-    m_browserScreen->setSettingsOpener(
-        [this](std::function<void(const QString&)> done) { pushSettings(std::move(done)); });
+    connect(m_browserScreen, &BrowserScreen::settingsRequested, this, &ZVBrowserApp::pushSettings);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -68,21 +69,20 @@ ZVBrowserApp::~ZVBrowserApp()
     delete m_screens;
 }
 
-void ZVBrowserApp::pushSettings(std::function<void(const QString& code)> done)
+void ZVBrowserApp::pushSettings()
 {
     // The browser screen stays alive underneath, tabs and all.
-    auto* page =
-        new SettingsScreen(m_theme, *m_messageBar, m_profile, SettingsReader::store(), m_screens);
+    auto* page = new SettingsScreen(m_theme, *m_flags, *m_messageBar, m_profile,
+                                    SettingsReader::store(), m_screens);
     m_screens->addWidget(page);
     m_screens->setCurrentWidget(page);
     page->setFocus();
-    connect(page, &SettingsScreen::finished, this,
-            [this, page, done = std::move(done)](const QString& code) {
-                m_screens->setCurrentWidget(m_browserScreen);
-                m_screens->removeWidget(page);
-                page->deleteLater();
-                done(code);
-            });
+    connect(page, &SettingsScreen::finished, this, [this, page](SettingsResult result) {
+        m_screens->setCurrentWidget(m_browserScreen);
+        m_screens->removeWidget(page);
+        page->deleteLater();
+        m_browserScreen->settingsClosed(result);
+    });
 }
 
 void ZVBrowserApp::applyTheme()

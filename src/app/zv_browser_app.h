@@ -11,6 +11,7 @@ namespace zv {
 class BrowserModel;
 class BrowserScreen;
 class MessageBar;
+class ServiceFlags;
 class SystemAppearance;
 class ThemeModel;
 class WebProfile;
@@ -28,6 +29,7 @@ public:
     BrowserModel& browserModel() const { return *m_browserModel; }
     ThemeModel& themeModel() const { return m_theme; }
     BrowserScreen& browserScreen() const { return *m_browserScreen; }
+    ServiceFlags& serviceFlags() const { return *m_flags; }
     MessageBar& messageBar() const { return *m_messageBar; }
 
     // Whether the theme in force is the dark one.
@@ -35,12 +37,13 @@ public:
 
 private:
     void applyTheme();
-    // The settings page over the browser screen, until it closes with its code.
-    void pushSettings(std::function<void(const QString& code)> done);
+    // The settings page over the browser screen, until it closes with its result.
+    void pushSettings();
 
     ThemeModel& m_theme;
     SystemAppearance& m_appearance;
     BrowserModel* m_browserModel;
+    ServiceFlags* m_flags;
     QStackedWidget* m_screens;
     MessageBar* m_messageBar;
     WebProfile* m_profile;

@@ -2,6 +2,7 @@
 
 #include "models/browser_model.h"
 #include "models/page_controller.h"
+#include "models/service_flags.h"
 #include "models/theme_model.h"
 #include "screens/exit_dialog.h"
 #include "screens/header_bar.h"
@@ -28,10 +29,11 @@ TabView placeholderTabView(WebViewModel& tab, QWidget* parent)
 
 } // namespace
 
-BrowserScreen::BrowserScreen(BrowserModel& model, ThemeModel& theme, MessageBar& messages,
-                             QWidget* parent)
+BrowserScreen::BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeModel& theme,
+                             MessageBar& messages, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_flags(flags)
     , m_theme(theme)
     , m_messages(messages)
     , m_tabViewFactory(placeholderTabView)
@@ -39,7 +41,7 @@ BrowserScreen::BrowserScreen(BrowserModel& model, ThemeModel& theme, MessageBar&
     // queued disk work finish (see DatabaseService) before the process ends.
     , m_exitAction([] { QCoreApplication::exit(0); })
     , m_header(new HeaderBar(model, _menuButtonKey, this))
-    , m_homePage(new HomePage(this))
+    , m_homePage(new HomePage(flags, this))
 {
     setObjectName(QStringLiteral("browserScreen"));
     for (QVariantAnimation* animation : {&m_headerTop, &m_contentInset}) {
@@ -108,13 +110,6 @@ void BrowserScreen::setBrowsingData(BrowsingData* browsingData)
 void BrowserScreen::setTimerSource(const TimerSource& timers)
 {
     m_timers = &timers;
-}
-
-void BrowserScreen::setServiceFlags(bool isTestMode, bool isAdminUnlocked)
-{
-    _isTestMode = isTestMode;
-    _isAdminUnlocked = isAdminUnlocked;
-    rebuild();
 }
 
 bool BrowserScreen::isShowingHomePage() const
@@ -227,7 +222,7 @@ void BrowserScreen::_buildHeader()
 
 void BrowserScreen::_buildHomePage()
 {
-    m_homePage->setFlags(_isTestMode, _isAdminUnlocked);
+    // The home page follows the flags by itself.
 }
 
 void BrowserScreen::animate(QVariantAnimation& animation, int to)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/browser_settings.h"
+#include "models/settings_result.h"
 #include "screens/tab_stack.h"
 #include "services/settings_reader.h"
 #include "utils/timer.h"
@@ -23,6 +24,8 @@ class HeaderBar;
 class HomePage;
 class MessageBar;
 class PageController;
+class ServiceFlags;
+struct MenuEntry;
 class ThemeModel;
 class WebViewModel;
 
@@ -41,7 +44,7 @@ public:
     static inline const QString tabLimitMessage =
         QStringLiteral("Ko'pi bilan 20 ta tab ochish mumkin");
 
-    BrowserScreen(BrowserModel& model, ThemeModel& theme, MessageBar& messages,
+    BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeModel& theme, MessageBar& messages,
                   QWidget* parent = nullptr);
     ~BrowserScreen() override;
 
@@ -52,15 +55,9 @@ public:
     // The engine's stored site data, which a hard reload clears; none: nothing to clear.
     void setBrowsingData(BrowsingData* browsingData);
     void setTimerSource(const TimerSource& timers);
-    // The screen's copies of the test-mode and administrator flags.
-    void setServiceFlags(bool isTestMode, bool isAdminUnlocked);
     void setSettingsReader(SettingsReader reader);
     // Links handed over by the system; none: the screen takes no links.
     void setDeepLinkSource(DeepLinkSource* source);
-    // Pushes the settings page over the screen and, when it closes, hands back its
-    // result code ("open_admin", "test_mode_on", "test_mode_off" or empty).
-    using SettingsOpener = std::function<void(std::function<void(const QString& code)> done)>;
-    void setSettingsOpener(SettingsOpener opener);
 
     void _openService(const QString& address, const QString& name);
     void _showExitDialog(std::function<void(std::optional<bool>)> done);
@@ -77,6 +74,8 @@ public:
     void _showServicesMenu();
     void _showServicesPopupMenu();
     void _openSettings();
+    // The settings page has closed: the flags are read again and its result acted on.
+    void settingsClosed(SettingsResult result);
 
     // Start-up tasks, run once when the screen is first shown
     void _loadTestMode();
@@ -96,6 +95,10 @@ public:
     PageController* pageFor(const QString& tabId) const;
     HeaderBar* header() const { return m_header; }
 
+signals:
+    // The user asked for the settings page; the app pushes it over the screen.
+    void settingsRequested();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -113,24 +116,23 @@ private:
     void closeCurrentTab();
     void reloadBypassingCache();
     void showAdjacentTab(int step);
-    void onServicesMenuChoice(const QString& value);
+    void onServicesMenuChoice(const MenuEntry& entry);
     void openStartPage(const QString& id);
     // The start page has opened, or will not: start-up has settled.
     void settleStartUp();
-    void onSettingsResult(const QString& code);
+
     void stepThroughHistory(void (PageController::*can)(std::function<void(bool)>),
                             void (PageController::*go)());
     // The current tab's page handle, while its view exists.
     PageController* liveController() const;
 
     BrowserModel& m_model;
+    ServiceFlags& m_flags;
     ThemeModel& m_theme;
     MessageBar& m_messages;
 
     // Private state
     bool _showHomePage = true;
-    bool _isTestMode = false;
-    bool _isAdminUnlocked = false;
     std::unique_ptr<OneShotTimer> _reloadHoldTimer;
     bool _hardReloadFired = false;
     QMetaObject::Connection _deepLinkSubscription;
@@ -142,7 +144,6 @@ private:
     const TimerSource* m_timers = &TimerSource::system();
     SettingsReader m_settings = SettingsReader::store();
     DeepLinkSource* m_deepLinks = nullptr;
-    SettingsOpener m_settingsOpener;
     bool m_startedTasks = false;
     std::unique_ptr<OneShotTimer> m_startPagePause;
     bool m_startUpSettled = false;

@@ -5,6 +5,7 @@
 #include "models/browser_model.h"
 #include "models/page_controller.h"
 #include "models/service_catalog.h"
+#include "models/service_flags.h"
 #include "screens/header_bar.h"
 #include "screens/services_menu.h"
 #include "services/stored_data_clearing.h"
@@ -124,7 +125,8 @@ void BrowserScreen::_showServicesPopupMenu()
     auto* button = findChild<QWidget*>(_menuButtonKey);
     if (!button || !button->isVisible())
         return;
-    auto* menu = new ServicesMenu(servicesMenuEntries(_isTestMode, _isAdminUnlocked), this);
+    auto* menu = new ServicesMenu(
+        servicesMenuEntries(m_flags.isTestMode(), m_flags.isAdminUnlocked()), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Handled once the menu has closed, so a dialog it leads to opens on its own.
     connect(menu, &ServicesMenu::chosen, this, &BrowserScreen::onServicesMenuChoice,
@@ -134,50 +136,48 @@ void BrowserScreen::_showServicesPopupMenu()
                   QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
 }
 
-void BrowserScreen::onServicesMenuChoice(const QString& value)
+void BrowserScreen::onServicesMenuChoice(const MenuEntry& entry)
 {
-    if (value == QLatin1String("home"))
-        _goHome();
-    else if (value == QLatin1String("reload"))
-        _reload();
-    else if (value == QLatin1String("settings"))
-        _openSettings();
-    else if (value == QLatin1String("exit"))
-        confirmExit();
-    else
-        _openService(value, serviceNameForAddress(value, _isTestMode));
-}
-
-void BrowserScreen::setSettingsOpener(SettingsOpener opener)
-{
-    m_settingsOpener = std::move(opener);
+    switch (entry.action) {
+    case MenuEntry::Action::Home:
+        return _goHome();
+    case MenuEntry::Action::OpenService:
+        return _openService(entry.service.url, entry.service.name);
+    case MenuEntry::Action::Reload:
+        return _reload();
+    case MenuEntry::Action::Settings:
+        return _openSettings();
+    case MenuEntry::Action::Exit:
+        return confirmExit();
+    case MenuEntry::Action::Divider:
+        return;
+    }
 }
 
 void BrowserScreen::_openSettings()
 {
-    if (!m_settingsOpener)
-        return;
-    QPointer<BrowserScreen> screen(this);
-    m_settingsOpener([screen](const QString& code) {
-        // A screen that is gone has nothing to apply the flags or the code to.
-        if (!screen)
-            return;
-        // Whatever the code: a change made there (a locked panel) shows here too.
-        screen->_loadAdminState();
-        screen->_loadTestMode();
-        screen->onSettingsResult(code);
-    });
+    // The app pushes the settings page and hands its result to settingsClosed().
+    emit settingsRequested();
 }
 
-void BrowserScreen::onSettingsResult(const QString& code)
+void BrowserScreen::settingsClosed(SettingsResult result)
 {
-    if (code == QLatin1String("open_admin")) {
+    // Whatever the result: a change made there (a locked panel) shows here too.
+    _loadAdminState();
+    _loadTestMode();
+    switch (result) {
+    case SettingsResult::OpenAdmin:
         _openService(adminService().url, adminService().name);
-    } else if (code == QLatin1String("test_mode_on") || code == QLatin1String("test_mode_off")) {
+        break;
+    case SettingsResult::TestModeOn:
+    case SettingsResult::TestModeOff:
         // No tab of the old servers stays open.
         m_model.closeAllTabs();
         _showHomePage = true;
         rebuild();
+        break;
+    case SettingsResult::None:
+        break;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "models/browser_model.h"
 #include "models/service_catalog.h"
+#include "models/service_flags.h"
 #include "platform/deep_link_source.h"
 #include "services/settings_service.h"
 #include "utils/deep_links.h"
@@ -39,20 +40,14 @@ void BrowserScreen::showEvent(QShowEvent* event)
 
 void BrowserScreen::_loadTestMode()
 {
-    guarded("BrowserScreen", "_loadTestMode", [this] {
-        const bool on = m_settings.isTestMode();
-        _isTestMode = on;
-        rebuild();
-    });
+    guarded("BrowserScreen", "_loadTestMode",
+            [this] { m_flags.setTestMode(m_settings.isTestMode()); });
 }
 
 void BrowserScreen::_loadAdminState()
 {
-    guarded("BrowserScreen", "_loadAdminState", [this] {
-        const bool unlocked = m_settings.isAdminUnlocked();
-        _isAdminUnlocked = unlocked;
-        rebuild();
-    });
+    guarded("BrowserScreen", "_loadAdminState",
+            [this] { m_flags.setAdminUnlocked(m_settings.isAdminUnlocked()); });
 }
 
 void BrowserScreen::_loadStartPage()
@@ -70,8 +65,9 @@ void BrowserScreen::_loadStartPage()
 
 void BrowserScreen::openStartPage(const QString& id)
 {
-    const std::optional<ServiceEntry> entry = startPageEntry(id, _isTestMode, _isAdminUnlocked);
-    if (entry && (id != QLatin1String("admin") || _isAdminUnlocked))
+    const bool unlocked = m_flags.isAdminUnlocked();
+    const std::optional<ServiceEntry> entry = startPageEntry(id, m_flags.isTestMode(), unlocked);
+    if (entry && (id != QLatin1String("admin") || unlocked))
         _openService(entry->url, entry->name);
     settleStartUp();
 }

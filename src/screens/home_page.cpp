@@ -1,6 +1,7 @@
 #include "screens/home_page.h"
 
 #include "models/service_catalog.h"
+#include "models/service_flags.h"
 #include "screens/service_card.h"
 #include "screens/service_grid.h"
 #include "utils/theme.h"
@@ -47,13 +48,14 @@ QWidget* testLabel(QWidget* parent)
 
 } // namespace
 
-HomePage::HomePage(QWidget* parent)
+HomePage::HomePage(const ServiceFlags& flags, QWidget* parent)
     : QScrollArea(parent)
     , m_testLabel(nullptr)
     , m_grid(new ServiceGrid)
     , m_adminSpace(new QWidget)
     , m_adminCard(new AdminCard)
     , m_exit(new OutlinedButton(QStringLiteral("Chiqish"), Icon::Logout))
+    , m_flags(flags)
 {
     setObjectName(QStringLiteral("homePage"));
     setFrameShape(QFrame::NoFrame);
@@ -104,27 +106,23 @@ HomePage::HomePage(QWidget* parent)
     column->addStretch();
     setWidget(content);
     rebuildCards();
-}
-
-void HomePage::setFlags(bool isTestMode, bool isAdminUnlocked)
-{
-    if (m_built && isTestMode == m_isTestMode && isAdminUnlocked == m_isAdminUnlocked)
-        return;
-    m_isTestMode = isTestMode;
-    m_isAdminUnlocked = isAdminUnlocked;
-    rebuildCards();
+    connect(&m_flags, &ServiceFlags::changed, this, &HomePage::rebuildCards);
 }
 
 void HomePage::rebuildCards()
 {
-    m_built = true;
-    m_testLabel->setVisible(m_isTestMode);
-    const bool admin = m_isTestMode && m_isAdminUnlocked;
+    const bool testMode = m_flags.isTestMode();
+    m_testLabel->setVisible(testMode);
+    const bool admin = testMode && m_flags.isAdminUnlocked();
     m_adminSpace->setVisible(admin);
     m_adminCard->setVisible(admin);
+    // The cards are made again only for the other list.
+    if (!m_grid->cards().isEmpty() && testMode == m_builtForTestMode)
+        return;
+    m_builtForTestMode = testMode;
 
     QList<QWidget*> cards;
-    for (const ServiceEntry& service : currentServices(m_isTestMode)) {
+    for (const ServiceEntry& service : currentServices(testMode)) {
         auto* card = ServiceCard::forEntry(service, m_grid);
         connect(card, &ServiceCard::clicked, this,
                 [this, service] { emit serviceChosen(service.url, service.name); });

@@ -9,6 +9,7 @@ namespace zv {
 
 class AdminCard;
 class OutlinedButton;
+class ServiceFlags;
 class ServiceGrid;
 
 // The browser screen's start view: a card per service of the current list, the
@@ -20,9 +21,9 @@ public:
     static inline const QColor background = QColor::fromRgba(0xFFF5F6F8);
     static constexpr int sideMargin = 20;
 
-    explicit HomePage(QWidget* parent = nullptr);
-
-    void setFlags(bool isTestMode, bool isAdminUnlocked);
+    // It follows the flags: the other list of cards, the test label and the
+    // administrator card come and go as they change.
+    explicit HomePage(const ServiceFlags& flags, QWidget* parent = nullptr);
 
     ServiceGrid* grid() const { return m_grid; }
 
@@ -38,9 +39,9 @@ private:
     QWidget* m_adminSpace;
     AdminCard* m_adminCard;
     OutlinedButton* m_exit;
-    bool m_isTestMode = false;
-    bool m_isAdminUnlocked = false;
-    bool m_built = false;
+    const ServiceFlags& m_flags;
+    // What the cards were last built for.
+    bool m_builtForTestMode = false;
 };
 
 } // namespace zv

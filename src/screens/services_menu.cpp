@@ -92,7 +92,7 @@ public:
 
 QList<MenuEntry> divided(QList<MenuEntry> entries)
 {
-    entries.append(MenuEntry{{}, {}, false, true});
+    entries.append(MenuEntry{});
     return entries;
 }
 
@@ -100,29 +100,19 @@ QList<MenuEntry> divided(QList<MenuEntry> entries)
 
 QList<MenuEntry> servicesMenuEntries(bool isTestMode, bool isAdminUnlocked)
 {
-    QList<MenuEntry> entries{{QStringLiteral("home"), QStringLiteral("Bosh sahifa")}};
+    using Action = MenuEntry::Action;
+    QList<MenuEntry> entries{{Action::Home, QStringLiteral("Bosh sahifa")}};
     entries = divided(entries);
     for (const ServiceEntry& service : currentServices(isTestMode))
-        entries.append({service.url, service.name});
+        entries.append({Action::OpenService, service.name, false, service});
     if (isTestMode && isAdminUnlocked)
-        entries.append({adminService().url, adminService().name, true});
+        entries.append({Action::OpenService, adminService().name, true, adminService()});
     entries = divided(entries);
-    entries.append({QStringLiteral("reload"), QStringLiteral("Yangilash")});
-    entries.append({QStringLiteral("settings"), QStringLiteral("Sozlamalar")});
+    entries.append({Action::Reload, QStringLiteral("Yangilash")});
+    entries.append({Action::Settings, QStringLiteral("Sozlamalar")});
     entries = divided(entries);
-    entries.append({QStringLiteral("exit"), QStringLiteral("Chiqish"), true});
+    entries.append({Action::Exit, QStringLiteral("Chiqish"), true});
     return entries;
-}
-
-QString serviceNameForAddress(const QString& address, bool isTestMode)
-{
-    QList<ServiceEntry> lookup = currentServices(isTestMode);
-    lookup.append(adminService());
-    for (const ServiceEntry& entry : std::as_const(lookup)) {
-        if (entry.url == address)
-            return entry.name;
-    }
-    return currentServices(isTestMode).constFirst().name;
 }
 
 ServicesMenu::ServicesMenu(const QList<MenuEntry>& entries, QWidget* parent)
@@ -134,18 +124,17 @@ ServicesMenu::ServicesMenu(const QList<MenuEntry>& entries, QWidget* parent)
     style->setParent(this);
     setStyle(style);
     for (const MenuEntry& entry : entries) {
-        if (entry.isDivider) {
+        if (entry.isDivider()) {
             addSeparator();
             continue;
         }
         QAction* action = addAction(entry.label);
-        action->setData(entry.value);
         action->setProperty(dangerProperty, entry.danger);
         // However the entry was chosen (a screen reader triggers the action
         // without closing the menu), the menu closes before the choice goes out.
-        connect(action, &QAction::triggered, this, [this, value = entry.value] {
+        connect(action, &QAction::triggered, this, [this, entry] {
             close();
-            emit chosen(value);
+            emit chosen(entry);
         });
     }
 }

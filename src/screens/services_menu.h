@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/service_catalog.h"
+
 #include <QColor>
 #include <QList>
 #include <QMenu>
@@ -7,24 +9,24 @@
 
 namespace zv {
 
-// One line of the services menu: an entry with its value, or a divider.
+// One line of the services menu: what choosing it does, with the catalog entry
+// of a service, or a divider.
 struct MenuEntry {
-    QString value;
-    QString label;
-    bool danger = false; // drawn in red
-    bool isDivider = false;
+    enum class Action { Divider, Home, OpenService, Reload, Settings, Exit };
 
+    Action action = Action::Divider;
+    QString label;
+    bool danger = false;  // drawn in red
+    ServiceEntry service; // what OpenService opens
+
+    bool isDivider() const { return action == Action::Divider; }
     friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
 };
 
-// The menu's lines for the screen's copy of the flags: home, the current
-// services (and the administrator panel while test mode is on and it is
-// unlocked), reload and settings, and exit.
+// The menu's lines for the given flags: home, the current services (and the
+// administrator panel while test mode is on and it is unlocked), reload and
+// settings, and exit.
 QList<MenuEntry> servicesMenuEntries(bool isTestMode, bool isAdminUnlocked);
-
-// The name a tab opened from the menu gets: the entry of the current list, or of
-// the administrator panel, with that address; else the first entry's name.
-QString serviceNameForAddress(const QString& address, bool isTestMode);
 
 // The pop-up of the services menu: 48-pixel entries, dividers between groups,
 // rounded corners. It yields the chosen entry's value, or nothing when dismissed.
@@ -42,7 +44,7 @@ public:
     static QPoint placement(const QPoint& anchor, const QSize& size, const QRect& bounds);
 
 signals:
-    void chosen(const QString& value);
+    void chosen(const zv::MenuEntry& entry);
 
 protected:
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;

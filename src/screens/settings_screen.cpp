@@ -1,6 +1,7 @@
 #include "screens/settings_screen.h"
 
 #include "config/app_identity.h"
+#include "models/service_flags.h"
 
 #include "models/theme_model.h"
 #include "screens/accent_palette.h"
@@ -68,10 +69,11 @@ private:
 
 } // namespace
 
-SettingsScreen::SettingsScreen(ThemeModel& theme, MessageBar& messages, BrowsingData* browsingData,
-                               SettingsReader reader, QWidget* parent)
+SettingsScreen::SettingsScreen(ThemeModel& theme, ServiceFlags& flags, MessageBar& messages,
+                               BrowsingData* browsingData, SettingsReader reader, QWidget* parent)
     : QWidget(parent)
     , m_theme(theme)
+    , m_flags(flags)
     , m_messages(messages)
     , m_browsingData(browsingData)
     , m_reader(std::move(reader))
@@ -106,6 +108,7 @@ SettingsScreen::SettingsScreen(ThemeModel& theme, MessageBar& messages, Browsing
          {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)})
         connect(new QShortcut(key, this), &QShortcut::activated, this, &SettingsScreen::leave);
     connect(&m_theme, &ThemeModel::changed, this, &SettingsScreen::refresh);
+    connect(&m_flags, &ServiceFlags::changed, this, &SettingsScreen::refresh);
 
     // The page shows at once; what it shows arrives after.
     QTimer::singleShot(0, this, [this] {
@@ -153,7 +156,7 @@ void SettingsScreen::_loadSettings()
 void SettingsScreen::_loadAdminState()
 {
     guarded("SettingsScreen", "_loadAdminState", [this] {
-        _isAdminUnlocked = m_reader.isAdminUnlocked();
+        m_flags.setAdminUnlocked(m_reader.isAdminUnlocked());
         refresh();
     });
 }
@@ -161,7 +164,7 @@ void SettingsScreen::_loadAdminState()
 void SettingsScreen::_loadTestMode()
 {
     guarded("SettingsScreen", "_loadTestMode", [this] {
-        _isTestMode = m_reader.isTestMode();
+        m_flags.setTestMode(m_reader.isTestMode());
         refresh();
     });
 }
@@ -265,8 +268,7 @@ void SettingsScreen::buildAdminSection(QWidget* list)
     m_adminEntry->setActionable(true);
     m_adminEntry->setLeadingIcon(Icon::AdminSettings, palette().color(QPalette::WindowText));
     m_adminEntry->setTrailing(new IconView(Icon::ChevronRight, 24, QColor::fromRgba(0xFF9E9E9E)));
-    connect(m_adminEntry, &ListRow::clicked, this,
-            [this] { finish(QStringLiteral("open_admin")); });
+    connect(m_adminEntry, &ListRow::clicked, this, [this] { finish(SettingsResult::OpenAdmin); });
     m_adminSection = {header, m_adminStatus, m_adminEntry, divider(list)};
 }
 
@@ -355,35 +357,38 @@ void SettingsScreen::refresh()
 {
     if (!m_content || !_settings)
         return;
-    m_title->setText(_isTestMode ? QStringLiteral("Sozlamalar (TEST)")
-                                 : QStringLiteral("Sozlamalar"));
+    m_title->setText(m_flags.isTestMode() ? QStringLiteral("Sozlamalar (TEST)")
+                                          : QStringLiteral("Sozlamalar"));
     QPalette bar = m_titleBar->palette();
     bar.setColor(QPalette::Window, m_theme.themeColor());
     m_titleBar->setPalette(bar);
-    m_banner->setVisible(_isTestMode);
+    m_banner->setVisible(m_flags.isTestMode());
     m_startPageRow->setSubtitle(_getStartPageName(_settings->startPage));
     m_palette->setSelectedText(m_theme.themeColorHex());
     m_themeChoice->setCurrentIndex(m_themeChoice->findData(m_theme.themeString()));
     for (QWidget* part : std::as_const(m_adminSection))
-        part->setVisible(_isTestMode);
-    m_adminEntry->setVisible(_isTestMode && _isAdminUnlocked);
-    m_adminStatus->setLeadingIcon(_isAdminUnlocked ? Icon::LockOpen : Icon::Lock,
-                                  _isAdminUnlocked ? status::green : QColor::fromRgba(0xFF9E9E9E));
-    m_adminStatus->setTitle(_isAdminUnlocked ? QStringLiteral("Admin ochiq")
-                                             : QStringLiteral("Admin yopiq"));
-    m_adminStatus->setSubtitle(_isAdminUnlocked ? QStringLiteral("Admin panelga kirish mumkin")
-                                                : QStringLiteral("Parol bilan ochish"));
-    m_lockButton->setVisible(_isAdminUnlocked);
-    m_unlockButton->setVisible(!_isAdminUnlocked);
+        part->setVisible(m_flags.isTestMode());
+    m_adminEntry->setVisible(m_flags.isTestMode() && m_flags.isAdminUnlocked());
+    m_adminStatus->setLeadingIcon(m_flags.isAdminUnlocked() ? Icon::LockOpen : Icon::Lock,
+                                  m_flags.isAdminUnlocked() ? status::green
+                                                            : QColor::fromRgba(0xFF9E9E9E));
+    m_adminStatus->setTitle(m_flags.isAdminUnlocked() ? QStringLiteral("Admin ochiq")
+                                                      : QStringLiteral("Admin yopiq"));
+    m_adminStatus->setSubtitle(m_flags.isAdminUnlocked()
+                                   ? QStringLiteral("Admin panelga kirish mumkin")
+                                   : QStringLiteral("Parol bilan ochish"));
+    m_lockButton->setVisible(m_flags.isAdminUnlocked());
+    m_unlockButton->setVisible(!m_flags.isAdminUnlocked());
     m_versionRow->setSubtitle(QStringLiteral("Versiya ") + appIdentity().version
-                              + (_isTestMode ? QStringLiteral(" (TEST)") : QString()));
+                              + (m_flags.isTestMode() ? QStringLiteral(" (TEST)") : QString()));
 }
 
 void SettingsScreen::_showStartPagePicker()
 {
     if (!_settings)
         return;
-    auto* picker = new StartPagePicker(startPageOptions(_isTestMode), _settings->startPage, this);
+    auto* picker =
+        new StartPagePicker(startPageOptions(m_flags.isTestMode()), _settings->startPage, this);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker, &StartPagePicker::picked, this, [this](const QString& id) {
         // Kept in the record only; "Saqlash" stores it.
@@ -413,16 +418,16 @@ void SettingsScreen::_saveSettings()
 
 void SettingsScreen::leave()
 {
-    finish(QString());
+    finish(SettingsResult::None);
 }
 
-void SettingsScreen::finish(const QString& code)
+void SettingsScreen::finish(SettingsResult result)
 {
     // The page ends once, whatever asks for it next.
     if (m_finished)
         return;
     m_finished = true;
-    emit finished(code);
+    emit finished(result);
 }
 
 } // namespace zv

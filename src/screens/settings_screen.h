@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/browser_settings.h"
+#include "models/settings_result.h"
 #include "services/settings_reader.h"
 
 #include <QColor>
@@ -21,12 +22,14 @@ class AccentPalette;
 class BrowsingData;
 class ListRow;
 class MessageBar;
+class ServiceFlags;
 class ThemeModel;
 
 // The settings page, pushed over the browser screen: start page, accent colour,
 // theme, cache clearing, the administrator panel in test mode, and the version
-// row whose fifth tap switches test mode. It ends with a result code ("open_admin",
-// "test_mode_on", "test_mode_off", or empty when the user just leaves).
+// row whose fifth tap switches test mode. It ends with a result for the browser
+// screen. It reads the two flags from the store when it opens, into the app's one
+// copy of them, and changes both together.
 class SettingsScreen : public QWidget {
     Q_OBJECT
 public:
@@ -36,8 +39,9 @@ public:
         QColor::fromRgba(0xFF00BCD4), QColor::fromRgba(0xFFFF5722), QColor::fromRgba(0xFF607D8B)};
     static constexpr int tapsToSwitch = 5;
 
-    SettingsScreen(ThemeModel& theme, MessageBar& messages, BrowsingData* browsingData,
-                   SettingsReader reader = SettingsReader::store(), QWidget* parent = nullptr);
+    SettingsScreen(ThemeModel& theme, ServiceFlags& flags, MessageBar& messages,
+                   BrowsingData* browsingData, SettingsReader reader = SettingsReader::store(),
+                   QWidget* parent = nullptr);
 
     static QString _getStartPageName(const QString& startPage);
 
@@ -52,11 +56,8 @@ public:
     void leave();
 
     const std::optional<BrowserSettings>& settings() const { return _settings; }
-    bool isTestMode() const { return _isTestMode; }
-    bool isAdminUnlocked() const { return _isAdminUnlocked; }
-
 signals:
-    void finished(const QString& resultCode);
+    void finished(SettingsResult result);
 
 private:
     void _loadSettings();
@@ -68,18 +69,17 @@ private:
     QWidget* buildCacheRow();
     void buildAdminSection(QWidget* list);
     void refresh();
-    void finish(const QString& code);
+    void finish(SettingsResult result);
     void onPasswordGiven(int result, QString password);
 
     ThemeModel& m_theme;
+    ServiceFlags& m_flags;
     MessageBar& m_messages;
     BrowsingData* m_browsingData;
     SettingsReader m_reader;
 
     // Private state
     std::optional<BrowserSettings> _settings;
-    bool _isAdminUnlocked = false;
-    bool _isTestMode = false;
     int _versionTapCount = 0;
 
     bool m_finished = false;

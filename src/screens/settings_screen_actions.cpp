@@ -2,6 +2,7 @@
 // engine's stored data, and unlocking or locking the administrator panel.
 #include "screens/settings_screen.h"
 
+#include "models/service_flags.h"
 #include "screens/admin_password_dialog.h"
 #include "services/settings_service.h"
 #include "services/stored_data_clearing.h"
@@ -54,10 +55,10 @@ void SettingsScreen::_onVersionTap()
 
 void SettingsScreen::_toggleTestMode()
 {
-    const bool on = !_isTestMode;
+    const bool on = !m_flags.isTestMode();
     if (!attempt("_toggleTestMode", [on] { SettingsService::setTestMode(on); }))
         return;
-    _isTestMode = on;
+    m_flags.setTestMode(on);
     refresh();
     if (on)
         m_messages.showMessage(QStringLiteral("Test rejim yoqildi. Ilovani qayta ishga tushiring."),
@@ -66,7 +67,7 @@ void SettingsScreen::_toggleTestMode()
         m_messages.showMessage(
             QStringLiteral("Prod rejimga qaytildi. Ilovani qayta ishga tushiring."), green,
             std::chrono::seconds(3));
-    finish(on ? QStringLiteral("test_mode_on") : QStringLiteral("test_mode_off"));
+    finish(on ? SettingsResult::TestModeOn : SettingsResult::TestModeOff);
 }
 
 void SettingsScreen::_clearCache()
@@ -133,7 +134,7 @@ void SettingsScreen::onPasswordGiven(int result, QString password)
                 SettingsService::setAdminUnlocked(true);
             }))
             return;
-        _isAdminUnlocked = true;
+        m_flags.setAdminUnlocked(true);
         refresh();
         m_messages.showMessage(QStringLiteral("Admin panel ochildi"), green);
         return;
@@ -155,7 +156,7 @@ void SettingsScreen::_lockAdmin()
 {
     if (!attempt("_lockAdmin", [] { SettingsService::setAdminUnlocked(false); }))
         return;
-    _isAdminUnlocked = false;
+    m_flags.setAdminUnlocked(false);
     refresh();
 }
 

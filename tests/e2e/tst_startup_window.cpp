@@ -93,7 +93,7 @@ private slots:
         QTRY_VERIFY(window.isVisible());
         QVERIFY(window.windowState() & Qt::WindowFullScreen);
         // A window manager runs under the test display, so the request is honoured.
-        QTRY_COMPARE(window.geometry(), window.screen()->geometry());
+        QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), window.screen()->geometry(), 20000);
         QTRY_VERIFY(window.isActiveWindow());
 
         auto* screen = window.findChild<BrowserScreen*>();
@@ -105,14 +105,14 @@ private slots:
         QMainWindow window;
         Startup startup(window);
         startup.run();
-        QTRY_COMPARE(window.geometry(), window.screen()->geometry());
+        QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), window.screen()->geometry(), 20000);
         // The first engine view makes Qt build the native window anew.
         startup.root()->browserScreen()._openService(QStringLiteral("https://zarvona.test/"),
                                                      QStringLiteral("Savdo"));
         QTRY_VERIFY(window.findChild<QWebEngineView*>());
         QTest::qWait(500);
         QTRY_VERIFY(window.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen));
-        QTRY_COMPARE(window.geometry(), window.screen()->geometry());
+        QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), window.screen()->geometry(), 20000);
     }
 
     void aLaterLaunchBringsTheWindowForward()

@@ -245,9 +245,8 @@ private slots:
             return server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/cached.png"));
         };
         QTRY_COMPARE(pictures(), 1);
+        QVERIFY(app.focusPage());
         QWidget* page = app.pageWidget();
-        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 300));
-        QTRY_VERIFY(page->hasFocus());
 
         // A plain reload takes the picture from the cache...
         QTest::keyClick(page, Qt::Key_R, Qt::ControlModifier);
@@ -277,9 +276,8 @@ private slots:
         QVERIFY(app.waitForPage(platform + QStringLiteral("/check")));
         app.currentPage()->load(QUrl(platform + QStringLiteral("/other")));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/other")));
+        QVERIFY(app.focusPage());
         QWidget* page = app.pageWidget();
-        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 300));
-        QTRY_VERIFY(page->hasFocus());
         const auto loads = [&](const QString& path) {
             return server().countOf(QStringLiteral("zarvona.test"), path);
         };

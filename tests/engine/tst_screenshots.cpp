@@ -2,8 +2,10 @@
 // modes at a narrow and a wide window, and the browser with three tabs of the
 // demo platform. They are written to the build folder's "screenshots".
 #include "app_harness.h"
+
 #include "demo_pages.h"
 #include "engine_environment.h"
+#include "models/service_flags.h"
 
 #include "models/service_catalog.h"
 #include "services/settings_service.h"
@@ -60,7 +62,8 @@ private slots:
         QFETCH(bool, testMode);
         QFETCH(QSize, size);
         AppHarness app(size);
-        app.screen().setServiceFlags(testMode, testMode);
+        app.root->serviceFlags().setTestMode(testMode);
+        app.root->serviceFlags().setAdminUnlocked(testMode);
         QVERIFY(QTest::qWaitForWindowExposed(&app.window));
         save(app.window, QString::fromLatin1(QTest::currentDataTag()));
     }

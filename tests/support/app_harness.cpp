@@ -75,6 +75,20 @@ bool AppHarness::waitForPage(const QString& url, int timeoutMs) const
         timeoutMs);
 }
 
+bool AppHarness::focusPage() const
+{
+    return QTest::qWaitFor(
+        [&] {
+            QWidget* page = pageWidget();
+            if (!page)
+                return false;
+            if (!page->hasFocus())
+                QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 300));
+            return page->hasFocus();
+        },
+        40000);
+}
+
 QVariant AppHarness::runScript(const QString& script) const
 {
     WebViewTab* view = currentTabView(model(), window);

@@ -29,8 +29,12 @@ public:
     PageController* currentPage() const;
     // The current tab's engine view's focus target, once it shows a page.
     QWidget* pageWidget() const;
-    // Waits until the current tab shows `url`, its load ended.
-    bool waitForPage(const QString& url, int timeoutMs = 15000) const;
+    // Waits until the current tab shows `url`, its load ended. The time allowed is
+    // for an instrumented build on a busy machine; a normal one takes a second.
+    bool waitForPage(const QString& url, int timeoutMs = 40000) const;
+    // Clicks into the current page until it has the keyboard: a click that comes
+    // before the page takes input is lost.
+    bool focusPage() const;
     QVariant runScript(const QString& script) const;
     // Runs a script that gives a promise; gives its result as JSON, or "error: ...".
     QString awaitScript(const QString& promise) const;

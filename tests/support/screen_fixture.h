@@ -4,6 +4,7 @@
 #include "manual_timers.h"
 
 #include "models/browser_model.h"
+#include "models/service_flags.h"
 #include "models/theme_model.h"
 #include "screens/browser_screen.h"
 #include "services/settings_service.h"
@@ -19,12 +20,13 @@ struct ScreenFixture {
     QStringList log;  // what the fake engine was asked, in order
     QStringList made; // the address of every tab view made
     BrowserModel model;
+    ServiceFlags flags;
     ThemeModel theme;
     ManualTimers timers;
     FakeBrowsingData data{log};
     QWidget window;
     MessageBar messages{&window};
-    BrowserScreen* screen = new BrowserScreen(model, theme, messages, &window);
+    BrowserScreen* screen = new BrowserScreen(model, flags, theme, messages, &window);
     int exits = 0;
     // What the screen reads from the store when it is first shown.
     BrowserSettings stored = homeFirst();

@@ -2,6 +2,7 @@
 
 #include "fake_engine.h"
 
+#include "models/service_flags.h"
 #include "models/theme_model.h"
 #include "screens/settings_screen.h"
 #include "views/list_row.h"
@@ -18,6 +19,7 @@ struct SettingsFixture {
     QStringList log; // what the fake engine was asked
     FakeBrowsingData data{log};
     ThemeModel theme;
+    ServiceFlags flags;
     QWidget window;
     MessageBar messages{&window};
     SettingsScreen* page = nullptr;
@@ -26,9 +28,10 @@ struct SettingsFixture {
     explicit SettingsFixture(SettingsReader reader = SettingsReader::store())
     {
         theme.load();
-        page = new SettingsScreen(theme, messages, &data, std::move(reader), &window);
-        QObject::connect(page, &SettingsScreen::finished, page, [this](const QString& code) {
-            result = code.isEmpty() ? QStringLiteral("none") : code;
+        page = new SettingsScreen(theme, flags, messages, &data, std::move(reader), &window);
+        QObject::connect(page, &SettingsScreen::finished, page, [this](SettingsResult finished) {
+            result =
+                finished == SettingsResult::None ? QStringLiteral("none") : resultCode(finished);
         });
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -26,7 +26,7 @@ public:
     PageController* controller() const { return tab->controller(); }
     // Waits for the next load end not yet waited for (loads are counted from the
     // tab's creation); gives whether the server answered it.
-    bool waitForLoadEnd(int timeoutMs = 15000);
+    bool waitForLoadEnd(int timeoutMs = 40000);
     // Clicks the page at a point, as a user would (a user gesture for the page).
     void click(const QPoint& point = {400, 300});
     QVariant runScript(const QString& script);

@@ -1,6 +1,7 @@
 #include "test_environment.h"
 
 #include "models/service_catalog.h"
+#include "models/service_flags.h"
 #include "screens/home_page.h"
 #include "screens/service_card.h"
 #include "screens/service_grid.h"
@@ -85,10 +86,12 @@ private slots:
         QFETCH(QStringList, cards);
         QFETCH(bool, testLabel);
         QFETCH(bool, adminCard);
-        HomePage page;
+        ServiceFlags flags;
+        HomePage page(flags);
         page.resize(1000, 800);
         page.show();
-        page.setFlags(testMode, adminUnlocked);
+        flags.setTestMode(testMode);
+        flags.setAdminUnlocked(adminUnlocked);
         QCOMPARE(cardNames(page), cards);
         QCOMPARE(page.findChild<QWidget*>(QStringLiteral("testLabel"))->isVisible(), testLabel);
         QCOMPARE(page.findChild<QWidget*>(QStringLiteral("adminCard"))->isVisible(), adminCard);
@@ -98,9 +101,11 @@ private slots:
 
     void cardsOpenTheirService()
     {
-        HomePage page;
+        ServiceFlags flags;
+        flags.setTestMode(true);
+        flags.setAdminUnlocked(true);
+        HomePage page(flags);
         page.show();
-        page.setFlags(true, true);
         QSignalSpy chosen(&page, &HomePage::serviceChosen);
         QTest::mouseClick(page.findChild<QWidget*>(QStringLiteral("card_fazo")), Qt::LeftButton);
         QTest::mouseClick(page.findChild<QWidget*>(QStringLiteral("adminCard")), Qt::LeftButton);
@@ -113,7 +118,8 @@ private slots:
 
     void keyboardReachesAndOpensTheCards()
     {
-        HomePage page;
+        ServiceFlags flags;
+        HomePage page(flags);
         page.resize(1000, 800);
         page.show();
         QApplication::setActiveWindow(&page);
@@ -153,10 +159,12 @@ private slots:
 
     void thePageScrollsAsAWhole()
     {
-        HomePage page;
+        ServiceFlags flags;
+        HomePage page(flags);
         page.resize(620, 400);
         page.show();
-        page.setFlags(true, true);
+        flags.setTestMode(true);
+        flags.setAdminUnlocked(true);
         QTRY_VERIFY(page.verticalScrollBar()->maximum() > 0);
         // The grid shows all its rows instead of scrolling them itself.
         QTRY_COMPARE(page.grid()->height(), page.grid()->heightForWidth(page.grid()->width()));
@@ -164,7 +172,8 @@ private slots:
 
     void theBackgroundIgnoresTheThemeMode()
     {
-        HomePage page;
+        ServiceFlags flags;
+        HomePage page(flags);
         QPalette dark;
         dark.setColor(QPalette::Window, Qt::black);
         QApplication::setPalette(dark);

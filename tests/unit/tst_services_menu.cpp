@@ -7,8 +7,8 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QPointer>
 #include <QDialog>
+#include <QPointer>
 
 using namespace zv;
 using namespace Qt::StringLiterals;
@@ -20,8 +20,9 @@ QStringList describe(const QList<MenuEntry>& entries)
 {
     QStringList lines;
     for (const MenuEntry& entry : entries)
-        lines << (entry.isDivider ? QStringLiteral("—")
-                                  : entry.label + (entry.danger ? QStringLiteral("!") : QString()));
+        lines << (entry.isDivider()
+                      ? QStringLiteral("—")
+                      : entry.label + (entry.danger ? QStringLiteral("!") : QString()));
     return lines;
 }
 
@@ -132,7 +133,8 @@ private slots:
 
         // The menu on screen shows the same, 48 pixels an entry, red where marked.
         test::ScreenFixture f;
-        f.screen->setServiceFlags(testMode, adminUnlocked);
+        f.flags.setTestMode(testMode);
+        f.flags.setAdminUnlocked(adminUnlocked);
         ServicesMenu* menu = openMenu(f);
         QVERIFY(menu);
         QTRY_VERIFY(menu->isVisible());
@@ -161,25 +163,23 @@ private slots:
         QCOMPARE(ServicesMenu::placement({790, 500}, {200, 400}, window), QPoint(590, 200));
     }
 
-    void lookup_data()
+    // Each service entry carries its catalog entry, so the tab it opens has the
+    // service's address and name with no lookup.
+    void serviceEntriesCarryTheirService()
     {
-        QTest::addColumn<bool>("testMode");
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("production entry")
-            << false << productionServices().at(2).url << "Hamkor Baza";
-        QTest::newRow("test entry") << true << testServices().at(1).url << "Fazo Sahna";
-        QTest::newRow("administrator, whatever the mode") << false << adminService().url << "Admin";
-        QTest::newRow("unknown address: the first entry") << true << "https://zarvona.test/boshqa"
-                                                          << "Savdo";
-    }
-
-    void lookup()
-    {
-        QFETCH(bool, testMode);
-        QFETCH(QString, address);
-        QFETCH(QString, name);
-        QCOMPARE(serviceNameForAddress(address, testMode), name);
+        for (const bool testMode : {false, true}) {
+            QList<ServiceEntry> services;
+            for (const MenuEntry& entry : servicesMenuEntries(testMode, true)) {
+                if (entry.action == MenuEntry::Action::OpenService) {
+                    QCOMPARE(entry.label, entry.service.name);
+                    services << entry.service;
+                }
+            }
+            QList<ServiceEntry> expected = currentServices(testMode);
+            if (testMode)
+                expected << adminService();
+            QCOMPARE(services, expected);
+        }
     }
 
     void choices_data()
@@ -207,10 +207,10 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, expected);
         test::ScreenFixture f;
-        f.screen->setServiceFlags(true, true);
+        f.flags.setTestMode(true);
+        f.flags.setAdminUnlocked(true);
         f.openTabs(1);
-        int settings = 0;
-        f.screen->setSettingsOpener([&settings](auto) { ++settings; });
+        QSignalSpy settingsAsked(f.screen, &BrowserScreen::settingsRequested);
         ServicesMenu* menu = openMenu(f);
         if (entry.isEmpty()) {
             menu->close();
@@ -228,7 +228,7 @@ private slots:
         else if (!f.log.isEmpty())
             seen = f.log.join(u',').startsWith(QLatin1String("reload")) ? QStringLiteral("reload")
                                                                         : f.log.join(u',');
-        else if (settings > 0)
+        else if (!settingsAsked.isEmpty())
             seen = QStringLiteral("settings");
         else if (dialog)
             seen = QStringLiteral("exit dialog");

@@ -10,10 +10,10 @@
 #include "utils/theme.h"
 
 #include <QApplication>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 using namespace zv;
 using namespace Qt::StringLiterals;
@@ -238,7 +238,7 @@ private slots:
                 QTest::mouseClick(f.row(u"versionRow"_s), Qt::LeftButton);
         }
         QCOMPARE(f.result, u"open"_s);
-        QVERIFY(!f.page->isTestMode());
+        QVERIFY(!f.flags.isTestMode());
         QVERIFY(!f.messages.isVisible());
     }
 

@@ -3,6 +3,7 @@
 #include "app/zv_browser_app.h"
 #include "models/browser_model.h"
 #include "models/service_catalog.h"
+#include "models/service_flags.h"
 #include "models/theme_model.h"
 #include "platform/system_appearance.h"
 #include "screens/browser_screen.h"
@@ -134,7 +135,7 @@ private slots:
         QVERIFY(page && page->isVisible());
         QVERIFY(!screen.isVisible());
         QTRY_VERIFY(root.findChild<QWidget*>(QStringLiteral("adminStatusRow")));
-        QTRY_VERIFY(page->isAdminUnlocked());
+        QTRY_VERIFY(root.serviceFlags().isAdminUnlocked());
         if (action == QLatin1String("back")) {
             page->leave();
         } else if (action == QLatin1String("lock")) {
