@@ -101,17 +101,17 @@ QList<MenuEntry> divided(QList<MenuEntry> entries)
 QList<MenuEntry> servicesMenuEntries(bool isTestMode, bool isAdminUnlocked)
 {
     using Action = MenuEntry::Action;
-    QList<MenuEntry> entries{{Action::Home, QStringLiteral("Bosh sahifa")}};
+    QList<MenuEntry> entries{{Action::Home, QStringLiteral("Bosh sahifa"), false, {}}};
     entries = divided(entries);
     for (const ServiceEntry& service : currentServices(isTestMode))
         entries.append({Action::OpenService, service.name, false, service});
     if (isTestMode && isAdminUnlocked)
         entries.append({Action::OpenService, adminService().name, true, adminService()});
     entries = divided(entries);
-    entries.append({Action::Reload, QStringLiteral("Yangilash")});
-    entries.append({Action::Settings, QStringLiteral("Sozlamalar")});
+    entries.append({Action::Reload, QStringLiteral("Yangilash"), false, {}});
+    entries.append({Action::Settings, QStringLiteral("Sozlamalar"), false, {}});
     entries = divided(entries);
-    entries.append({Action::Exit, QStringLiteral("Chiqish"), true});
+    entries.append({Action::Exit, QStringLiteral("Chiqish"), true, {}});
     return entries;
 }
 
