@@ -69,6 +69,11 @@ BrowserScreen::BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeMode
     connect(reload, &ReloadControl::tapDown, this, &BrowserScreen::_onReloadTapDown);
     connect(reload, &ReloadControl::tapUp, this, &BrowserScreen::_onReloadTapUp);
     connect(reload, &ReloadControl::tapCancel, this, &BrowserScreen::_onReloadTapCancel);
+    connect(&m_reloadHold, &ReloadHold::reloadRequested, this, [this] {
+        if (!_showHomePage)
+            _reload();
+    });
+    connect(&m_reloadHold, &ReloadHold::hardReloadRequested, this, &BrowserScreen::_hardReload);
     // The keyboard and screen readers click it: a press and a release at once.
     connect(reload, &ReloadControl::clicked, this, [this] {
         _onReloadTapDown();
@@ -110,6 +115,7 @@ void BrowserScreen::setBrowsingData(BrowsingData* browsingData)
 void BrowserScreen::setTimerSource(const TimerSource& timers)
 {
     m_timers = &timers;
+    m_reloadHold.setTimerSource(timers);
 }
 
 bool BrowserScreen::isShowingHomePage() const

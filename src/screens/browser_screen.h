@@ -2,6 +2,7 @@
 
 #include "models/browser_settings.h"
 #include "models/settings_result.h"
+#include "screens/reload_hold.h"
 #include "screens/tab_stack.h"
 #include "services/settings_reader.h"
 #include "utils/timer.h"
@@ -37,7 +38,6 @@ public:
     static constexpr int headerHeightHome = 42;
     static constexpr int headerHeightTabs = 45; // room for the progress bar
     static constexpr int slideDurationMs = 300;
-    static constexpr std::chrono::seconds holdThreshold{10};
     static inline const QString hardReloadMessage =
         QStringLiteral("Cache tozalandi va sahifa yangilandi");
     static constexpr std::chrono::milliseconds startPagePause{100};
@@ -133,8 +133,7 @@ private:
 
     // Private state
     bool _showHomePage = true;
-    std::unique_ptr<OneShotTimer> _reloadHoldTimer;
-    bool _hardReloadFired = false;
+    ReloadHold m_reloadHold;
     QMetaObject::Connection _deepLinkSubscription;
     const QString _menuButtonKey = QStringLiteral("menuButton");
 

@@ -68,25 +68,17 @@ void BrowserScreen::_onReloadTapDown()
 {
     if (_showHomePage)
         return;
-    _hardReloadFired = false;
-    _reloadHoldTimer = m_timers->start(holdThreshold, [this] {
-        _hardReloadFired = true;
-        _hardReload();
-    });
+    m_reloadHold.press();
 }
 
 void BrowserScreen::_onReloadTapUp()
 {
-    _reloadHoldTimer.reset();
-    if (!_hardReloadFired && !_showHomePage)
-        _reload();
-    _hardReloadFired = false;
+    m_reloadHold.release();
 }
 
 void BrowserScreen::_onReloadTapCancel()
 {
-    _reloadHoldTimer.reset();
-    _hardReloadFired = false;
+    m_reloadHold.cancel();
 }
 
 void BrowserScreen::_hardReload()

@@ -5,7 +5,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -50,7 +49,7 @@ public:
     void doAction(const QString& action) override
     {
         if (action == pressAction())
-            tab()->activate();
+            tab()->click();
     }
 
 private:
@@ -67,7 +66,7 @@ QAccessibleInterface* accessibleFactory(const QString& className, QObject* objec
 } // namespace
 
 DesktopTab::DesktopTab(WebViewModel& tab, int index, QWidget* parent)
-    : QWidget(parent)
+    : Pressable(Qt::TabFocus, parent)
     , m_tab(&tab)
     , m_index(index)
     , m_close(new IconButton(Icon::Close, 13, QColor::fromRgba(0xFF999999), this))
@@ -79,12 +78,10 @@ DesktopTab::DesktopTab(WebViewModel& tab, int index, QWidget* parent)
     Q_UNUSED(accessibilityInstalled);
 
     setObjectName(QStringLiteral("tab_") + tab.id());
-    setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
     m_close->setObjectName(QStringLiteral("closeTab_") + tab.id());
     m_close->setLabel(QStringLiteral("Tabni yopish"));
     m_close->setFixedSize(closeSize, closeSize);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit chosen(m_index); });
     connect(m_close, &IconButton::clicked, this, [this] { emit closeClicked(m_index); });
     connect(&tab, &WebViewModel::changed, this, &DesktopTab::refresh);
     refresh();
@@ -107,11 +104,6 @@ void DesktopTab::setActive(bool active)
     changed.selected = true;
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
-}
-
-void DesktopTab::activate()
-{
-    emit clicked(m_index);
 }
 
 QFont DesktopTab::labelFont() const
@@ -150,7 +142,7 @@ QRect DesktopTab::labelRect() const
 
 void DesktopTab::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    Pressable::resizeEvent(event);
     m_close->move(width() - paddingRight - closeSize, (height() - closeSize) / 2);
 }
 
@@ -188,40 +180,6 @@ void DesktopTab::paintEvent(QPaintEvent*)
 
     if (showsKeyboardFocus(*this))
         paintFocusRing(painter, box, 6);
-}
-
-void DesktopTab::mousePressEvent(QMouseEvent* event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-}
-
-void DesktopTab::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton
-                       && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click)
-        activate();
-}
-
-void DesktopTab::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        activate();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
-}
-
-bool DesktopTab::event(QEvent* event)
-{
-    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
-        update();
-    return QWidget::event(event);
 }
 
 } // namespace zv

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "views/pressable.h"
+
 #include <QPointer>
-#include <QWidget>
 
 namespace zv {
 
 class IconButton;
 class WebViewModel;
 
-// One tab of the header's tab strip. It repaints on its own tab's notifications;
-// whether it is the active tab is decided by the strip.
-class DesktopTab : public QWidget {
+// One tab of the header's tab strip, pressed like any of the app's self-drawn
+// buttons. It repaints on its own tab's notifications; whether it is the active
+// tab is decided by the strip.
+class DesktopTab : public Pressable {
     Q_OBJECT
 public:
     static constexpr int minimumWidth = 60;
@@ -30,20 +32,14 @@ public:
     const QString& label() const { return m_label; }
     IconButton* closeButton() const { return m_close; }
 
-    // As a click on the tab: the keyboard and screen readers use it too.
-    void activate();
-
 signals:
-    void clicked(int index);
+    // The tab was chosen: clicked, pressed from the keyboard or by a screen reader.
+    void chosen(int index);
     void closeClicked(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void refresh();
@@ -53,7 +49,6 @@ private:
     QPointer<WebViewModel> m_tab;
     int m_index;
     bool m_active = false;
-    bool m_pressed = false;
     QString m_label;
     IconButton* m_close;
 };

@@ -1,6 +1,7 @@
 #include "screens/settings_screen.h"
 
 #include "config/app_identity.h"
+#include "models/service_catalog.h"
 #include "models/service_flags.h"
 
 #include "models/theme_model.h"
@@ -120,19 +121,16 @@ SettingsScreen::SettingsScreen(ThemeModel& theme, ServiceFlags& flags, MessageBa
 
 QString SettingsScreen::_getStartPageName(const QString& startPage)
 {
-    static const QList<std::pair<QString, QString>> names{
-        {QStringLiteral("home"), QStringLiteral("Bosh sahifa")},
-        {QStringLiteral("savdo"), QStringLiteral("Savdo")},
-        {QStringLiteral("chizmakor"), QStringLiteral("Chizmakor")},
-        {QStringLiteral("hamkor"), QStringLiteral("Hamkor Baza")},
-        {QStringLiteral("hamkor_baza"), QStringLiteral("Hamkor Baza")},
-        {QStringLiteral("fazo"), QStringLiteral("Fazo Sahna")},
-        {QStringLiteral("fazo_sahna"), QStringLiteral("Fazo Sahna")},
-        {QStringLiteral("admin"), QStringLiteral("Admin")},
-    };
-    for (const auto& [id, name] : names) {
-        if (id == startPage)
-            return name;
+    // Two ids that earlier records may hold for services the catalog knows.
+    static const QHash<QString, QString> aliases{
+        {QStringLiteral("hamkor_baza"), QStringLiteral("hamkor")},
+        {QStringLiteral("fazo_sahna"), QStringLiteral("fazo")}};
+    const QString id = aliases.value(startPage, startPage);
+    QList<ServiceEntry> catalog = productionServices() + testServices();
+    catalog << adminService();
+    for (const ServiceEntry& entry : std::as_const(catalog)) {
+        if (entry.id == id)
+            return entry.name;
     }
     return QStringLiteral("Bosh sahifa");
 }

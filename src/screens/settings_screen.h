@@ -2,6 +2,7 @@
 
 #include "models/browser_settings.h"
 #include "models/settings_result.h"
+#include "screens/admin_unlock.h"
 #include "services/settings_reader.h"
 
 #include <QColor>
@@ -70,7 +71,7 @@ private:
     void buildAdminSection(QWidget* list);
     void refresh();
     void finish(SettingsResult result);
-    void onPasswordGiven(int result, QString password);
+    void showOutcome(const AdminUnlock::Outcome& outcome);
 
     ThemeModel& m_theme;
     ServiceFlags& m_flags;

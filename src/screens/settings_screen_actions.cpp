@@ -4,9 +4,10 @@
 
 #include "models/service_flags.h"
 #include "screens/admin_password_dialog.h"
+#include "screens/admin_unlock.h"
 #include "services/settings_service.h"
 #include "services/stored_data_clearing.h"
-#include "utils/log.h"
+#include "utils/guarded.h"
 #include "utils/theme.h"
 #include "views/confirm_dialog.h"
 #include "views/message_bar.h"
@@ -21,28 +22,6 @@ using status::green;
 using status::orange;
 using status::red;
 
-// Store failures stop the flow where they happen, without a message; they are
-// only logged.
-bool attempt(const char* name, const std::function<void()>& step)
-{
-    try {
-        step();
-        return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcApp).noquote()
-            << QStringLiteral("SettingsScreen.%1 xatolik: %2")
-                   .arg(QLatin1String(name), QString::fromUtf8(error.what()));
-        return false;
-    }
-}
-
-// Nothing of the password outlives the flow.
-void wipe(QString& password)
-{
-    password.fill(QChar(u'\0'));
-    password.clear();
-}
-
 } // namespace
 
 void SettingsScreen::_onVersionTap()
@@ -56,7 +35,7 @@ void SettingsScreen::_onVersionTap()
 void SettingsScreen::_toggleTestMode()
 {
     const bool on = !m_flags.isTestMode();
-    if (!attempt("_toggleTestMode", [on] { SettingsService::setTestMode(on); }))
+    if (!guarded("SettingsScreen", "_toggleTestMode", [on] { SettingsService::setTestMode(on); }))
         return;
     m_flags.setTestMode(on);
     refresh();
@@ -98,66 +77,32 @@ void SettingsScreen::_clearCache()
 
 void SettingsScreen::_showAdminPasswordDialog()
 {
-    std::optional<std::chrono::microseconds> lockedUntil;
-    if (!attempt("_showAdminPasswordDialog",
-                 [&] { lockedUntil = SettingsService::getLockedUntil(); }))
-        return;
-    if (lockedUntil) {
-        const auto left = std::chrono::duration_cast<std::chrono::seconds>(
-            *lockedUntil - SettingsService::clock().sinceEpoch());
-        m_messages.showMessage(QStringLiteral("Juda ko'p urinish. %1 soniya kuting.")
-                                   .arg(std::max<qint64>(left.count(), 0)),
-                               orange);
-        return;
-    }
+    const AdminUnlock::Outcome before = AdminUnlock::beforeAsking();
+    if (before.kind != AdminUnlock::Outcome::Kind::MayAsk)
+        return showOutcome(before);
     auto* dialog = new AdminPasswordDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this,
-            [this, dialog](int result) { onPasswordGiven(result, dialog->takePassword()); });
+    connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
+        std::optional<QString> password;
+        if (result == QDialog::Accepted)
+            password = dialog->takePassword();
+        showOutcome(AdminUnlock::submit(password));
+    });
     dialog->openOver();
-}
-
-void SettingsScreen::onPasswordGiven(int result, QString password)
-{
-    // No answer and an empty text count no attempt; the text is taken as typed.
-    if (result != QDialog::Accepted || password.isEmpty())
-        return wipe(password);
-    bool right = false;
-    const bool checked = attempt("verifyAdminPassword",
-                                 [&] { right = SettingsService::verifyAdminPassword(password); });
-    wipe(password);
-    if (!checked)
-        return;
-    if (right) {
-        if (!attempt("_showAdminPasswordDialog", [] {
-                SettingsService::resetFailedAttempts();
-                SettingsService::setAdminUnlocked(true);
-            }))
-            return;
-        m_flags.setAdminUnlocked(true);
-        refresh();
-        m_messages.showMessage(QStringLiteral("Admin panel ochildi"), green);
-        return;
-    }
-    int failures = 0;
-    if (!attempt("_showAdminPasswordDialog", [&] {
-            SettingsService::recordFailedAttempt();
-            failures = SettingsService::getFailedAttempts();
-        }))
-        return;
-    const int left = SettingsService::maxFailedAttempts - failures;
-    m_messages.showMessage(left <= 0
-                               ? QStringLiteral("Juda ko'p urinish. 60 soniya bloklandi.")
-                               : QStringLiteral("Noto'g'ri parol. %1 ta urinish qoldi.").arg(left),
-                           red);
 }
 
 void SettingsScreen::_lockAdmin()
 {
-    if (!attempt("_lockAdmin", [] { SettingsService::setAdminUnlocked(false); }))
-        return;
-    m_flags.setAdminUnlocked(false);
-    refresh();
+    if (AdminUnlock::lock())
+        m_flags.setAdminUnlocked(false);
+}
+
+void SettingsScreen::showOutcome(const AdminUnlock::Outcome& outcome)
+{
+    if (outcome.kind == AdminUnlock::Outcome::Kind::Unlocked)
+        m_flags.setAdminUnlocked(true);
+    if (!outcome.message.isEmpty())
+        m_messages.showMessage(outcome.message, outcome.colour);
 }
 
 } // namespace zv

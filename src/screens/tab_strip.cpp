@@ -60,7 +60,7 @@ TabStrip::TabStrip(QWidget* parent)
 DesktopTab* TabStrip::_buildDesktopTab(WebViewModel& tab, int index)
 {
     auto* item = new DesktopTab(tab, index, m_row);
-    connect(item, &DesktopTab::clicked, this, &TabStrip::tabClicked);
+    connect(item, &DesktopTab::chosen, this, &TabStrip::tabClicked);
     connect(item, &DesktopTab::closeClicked, this, &TabStrip::tabCloseClicked);
     return item;
 }
