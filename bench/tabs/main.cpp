@@ -100,7 +100,7 @@ int main(int argc, char* argv[])
     QElapsedTimer clock;
     for (int i = 0; i < BrowserModel::maxTabs; ++i) {
         clock.start();
-        screen._openService(page(i), QStringLiteral("Savdo"));
+        screen.openService(page(i), QStringLiteral("Savdo"));
         opening << double(clock.nsecsElapsed()) / 1e6;
         // One page at a time, as a user opens them.
         if (!QTest::qWaitFor(allShown, 20000))
@@ -141,7 +141,7 @@ int main(int argc, char* argv[])
         model.closeTab(int(model.tabs().size()) - 1);
         closing << double(clock.nsecsElapsed()) / 1e6;
         clock.start();
-        screen._openService(page(100 + cycle), QStringLiteral("Savdo"));
+        screen.openService(page(100 + cycle), QStringLiteral("Savdo"));
         reopening << double(clock.nsecsElapsed()) / 1e6;
         if (!QTest::qWaitFor(allShown, 20000)) {
             progress("a reopened tab did not load");

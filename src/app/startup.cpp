@@ -28,8 +28,8 @@ Startup::~Startup()
 
 void Startup::run()
 {
-    // The application object already binds the app to the toolkit.
-    m_windowManager.ensureInitialized();
+    // The application object has already bound the app to the toolkit and
+    // initialised the window system: nothing more to do for either.
     // The window goes full screen when ready, without holding up the rest.
     m_windowManager.waitUntilReadyToShow({windowSize, true, minimumWindowSize, windowTitle},
                                          [this] {

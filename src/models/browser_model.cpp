@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds toggleInterval{300};
 BrowserModel::BrowserModel(const Clock& clock, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
-    , _lastHeaderToggle(clock.sinceEpoch())
+    , m_lastHeaderToggle(clock.sinceEpoch())
 {
 }
 
@@ -102,7 +102,7 @@ void BrowserModel::showHeader()
     if (m_isHeaderVisible)
         return;
     m_isHeaderVisible = true;
-    _lastScrollY = 0;
+    m_lastScrollY = 0;
     emit changed();
 }
 
@@ -124,25 +124,25 @@ void BrowserModel::exitFullscreen()
 
 void BrowserModel::onScroll(int y)
 {
-    const int delta = y - _lastScrollY;
-    _lastScrollY = y;
+    const int delta = y - m_lastScrollY;
+    m_lastScrollY = y;
     if (std::abs(delta) < scrollDeadZone)
         return;
 
-    if ((_scrollAccumulator > 0 && delta < 0) || (_scrollAccumulator < 0 && delta > 0))
-        _scrollAccumulator = 0;
-    _scrollAccumulator += delta;
+    if ((m_scrollAccumulator > 0 && delta < 0) || (m_scrollAccumulator < 0 && delta > 0))
+        m_scrollAccumulator = 0;
+    m_scrollAccumulator += delta;
 
     const auto now = m_clock.sinceEpoch();
     const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now - _lastHeaderToggle);
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastHeaderToggle);
     const bool mayToggle = elapsed > toggleInterval;
 
     bool changedHeader = false;
-    if (_scrollAccumulator < showAfterUpwards && !m_isHeaderVisible && mayToggle) {
+    if (m_scrollAccumulator < showAfterUpwards && !m_isHeaderVisible && mayToggle) {
         m_isHeaderVisible = true;
         changedHeader = true;
-    } else if (_scrollAccumulator > hideAfterDownwards && m_isHeaderVisible && y > hideBelowOffset
+    } else if (m_scrollAccumulator > hideAfterDownwards && m_isHeaderVisible && y > hideBelowOffset
                && mayToggle) {
         m_isHeaderVisible = false;
         changedHeader = true;
@@ -152,8 +152,8 @@ void BrowserModel::onScroll(int y)
         changedHeader = true;
     }
     if (changedHeader) {
-        _scrollAccumulator = 0;
-        _lastHeaderToggle = now;
+        m_scrollAccumulator = 0;
+        m_lastHeaderToggle = now;
         emit changed();
     }
 }

@@ -48,9 +48,9 @@ private:
     int m_currentIndex = -1;
     bool m_isHeaderVisible = true;
     bool m_isFullscreen = false;
-    int _lastScrollY = 0;
-    int _scrollAccumulator = 0;
-    std::chrono::microseconds _lastHeaderToggle;
+    int m_lastScrollY = 0;
+    int m_scrollAccumulator = 0;
+    std::chrono::microseconds m_lastHeaderToggle;
     qint64 m_lastTabId = 0;
 };
 

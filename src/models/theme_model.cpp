@@ -83,7 +83,7 @@ void ThemeModel::setThemeColor(const QString& hex)
     emit changed();
 }
 
-QColor ThemeModel::_hexToColor(const QString& text)
+QColor ThemeModel::colorFromHex(const QString& text)
 {
     QString digits = text;
     digits.remove(u'#');
@@ -93,12 +93,12 @@ QColor ThemeModel::_hexToColor(const QString& text)
     // The "FF" in front becomes the alpha of a six-digit colour.
     const qint64 value = ok ? (QStringLiteral("FF") + digits).toLongLong(&ok, 16) : 0;
     if (!ok)
-        return _hexToColor(defaultColorHex);
+        return colorFromHex(defaultColorHex);
     const auto argb = quint32(quint64(value) & 0xFFFFFFFFu);
     return QColor::fromRgba(argb);
 }
 
-QString ThemeModel::_colorToHex(const QColor& color)
+QString ThemeModel::hexFromColor(const QColor& color)
 {
     const auto pair = [](float channel) {
         const long value = std::lround(double(channel) * 255.0);

@@ -21,7 +21,7 @@ public:
 
     ThemeMode themeMode() const { return m_themeMode; }
     const QString& themeColorHex() const { return m_themeColorHex; }
-    QColor themeColor() const { return _hexToColor(m_themeColorHex); }
+    QColor themeColor() const { return colorFromHex(m_themeColorHex); }
     QString themeString() const;
 
     // Read both keys from the store and notify, whether or not anything changed.
@@ -33,8 +33,8 @@ public:
 
     // Colour text: "#RRGGBB" written; any run of hex digits (with "#" anywhere) read.
     // Text that is not hexadecimal or too long gives the default accent colour.
-    static QColor _hexToColor(const QString& text);
-    static QString _colorToHex(const QColor& color);
+    static QColor colorFromHex(const QString& text);
+    static QString hexFromColor(const QColor& color);
 
     static ThemeMode modeFromText(const QString& text);
 

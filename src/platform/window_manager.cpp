@@ -46,11 +46,6 @@ WindowManager::WindowManager(QWidget& window)
 
 WindowManager::~WindowManager() = default;
 
-void WindowManager::ensureInitialized()
-{
-    // Widgets need no set-up beyond the application object.
-}
-
 void WindowManager::waitUntilReadyToShow(const WindowOptions& options,
                                          std::function<void()> onReady)
 {

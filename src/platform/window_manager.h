@@ -24,7 +24,6 @@ public:
     explicit WindowManager(QWidget& window);
     ~WindowManager();
 
-    void ensureInitialized();
     // Applies the options and calls onReady from the event loop, once the window
     // can be shown; the caller does not wait for it.
     void waitUntilReadyToShow(const WindowOptions& options, std::function<void()> onReady);

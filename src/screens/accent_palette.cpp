@@ -21,8 +21,8 @@ ColorCircle::ColorCircle(const QColor& color, QWidget* parent)
     , m_color(color)
 {
     setFixedSize(sizeHint());
-    setAccessibleName(QStringLiteral("Rang ") + ThemeModel::_colorToHex(color));
-    setToolTip(ThemeModel::_colorToHex(color));
+    setAccessibleName(QStringLiteral("Rang ") + ThemeModel::hexFromColor(color));
+    setToolTip(ThemeModel::hexFromColor(color));
     setCheckable(false);
 }
 
@@ -78,7 +78,7 @@ AccentPalette::AccentPalette(const QList<QColor>& colors, QWidget* parent)
     setSizePolicy(policy);
     for (const QColor& color : colors) {
         auto* circle = new ColorCircle(color, this);
-        circle->setObjectName(QStringLiteral("color_") + ThemeModel::_colorToHex(color).mid(1));
+        circle->setObjectName(QStringLiteral("color_") + ThemeModel::hexFromColor(color).mid(1));
         connect(circle, &ColorCircle::clicked, this, [this, color] { emit colorChosen(color); });
         m_circles << circle;
     }
@@ -87,7 +87,7 @@ AccentPalette::AccentPalette(const QList<QColor>& colors, QWidget* parent)
 void AccentPalette::setSelectedText(const QString& hex)
 {
     for (ColorCircle* circle : std::as_const(m_circles))
-        circle->setSelected(ThemeModel::_colorToHex(circle->color()) == hex);
+        circle->setSelected(ThemeModel::hexFromColor(circle->color()) == hex);
 }
 
 int AccentPalette::perLine(int width) const

@@ -1,6 +1,7 @@
 #include "screens/admin_password_dialog.h"
 
 #include "views/list_row.h"
+#include "views/text_button.h"
 
 #include <QCoreApplication>
 #include <QFrame>

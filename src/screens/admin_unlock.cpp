@@ -32,7 +32,7 @@ AdminUnlock::Outcome AdminUnlock::beforeAsking()
 {
     std::optional<std::chrono::microseconds> lockedUntil;
     if (!guarded("SettingsScreen", "_showAdminPasswordDialog",
-                 [&] { lockedUntil = SettingsService::getLockedUntil(); }))
+                 [&] { lockedUntil = SettingsService::lockedUntil(); }))
         return {Kind::Failed, {}, {}};
     if (!lockedUntil)
         return {Kind::MayAsk, {}, {}};
@@ -68,7 +68,7 @@ AdminUnlock::Outcome AdminUnlock::submit(std::optional<QString>& password)
     int failures = 0;
     if (!guarded("SettingsScreen", "_showAdminPasswordDialog", [&] {
             SettingsService::recordFailedAttempt();
-            failures = SettingsService::getFailedAttempts();
+            failures = SettingsService::failedAttempts();
         }))
         return {Kind::Failed, {}, {}};
     const int left = SettingsService::maxFailedAttempts - failures;
@@ -80,8 +80,7 @@ AdminUnlock::Outcome AdminUnlock::submit(std::optional<QString>& password)
 
 bool AdminUnlock::lock()
 {
-    return guarded("SettingsScreen", "_lockAdmin",
-                   [] { SettingsService::setAdminUnlocked(false); });
+    return guarded("SettingsScreen", "lockAdmin", [] { SettingsService::setAdminUnlocked(false); });
 }
 
 } // namespace zv

@@ -40,7 +40,7 @@ BrowserScreen::BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeMode
     // The event loop ends and the application object goes away, which lets
     // queued disk work finish (see DatabaseService) before the process ends.
     , m_exitAction([] { QCoreApplication::exit(0); })
-    , m_header(new HeaderBar(model, _menuButtonKey, this))
+    , m_header(new HeaderBar(model, m_menuButtonKey, this))
     , m_homePage(new HomePage(flags, this))
 {
     setObjectName(QStringLiteral("browserScreen"));
@@ -63,17 +63,17 @@ BrowserScreen::BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeMode
 
     connect(m_header, &HeaderBar::backClicked, this, &BrowserScreen::_goBack);
     connect(m_header, &HeaderBar::forwardClicked, this, &BrowserScreen::_goForward);
-    connect(m_header, &HeaderBar::homeClicked, this, &BrowserScreen::_goHome);
+    connect(m_header, &HeaderBar::homeClicked, this, &BrowserScreen::goHome);
     connect(m_header, &HeaderBar::menuClicked, this, &BrowserScreen::_showServicesMenu);
     ReloadControl* reload = m_header->reloadControl();
     connect(reload, &ReloadControl::tapDown, this, &BrowserScreen::_onReloadTapDown);
     connect(reload, &ReloadControl::tapUp, this, &BrowserScreen::_onReloadTapUp);
     connect(reload, &ReloadControl::tapCancel, this, &BrowserScreen::_onReloadTapCancel);
     connect(&m_reloadHold, &ReloadHold::reloadRequested, this, [this] {
-        if (!_showHomePage)
+        if (!m_showHomePage)
             _reload();
     });
-    connect(&m_reloadHold, &ReloadHold::hardReloadRequested, this, &BrowserScreen::_hardReload);
+    connect(&m_reloadHold, &ReloadHold::hardReloadRequested, this, &BrowserScreen::hardReload);
     // The keyboard and screen readers click it: a press and a release at once.
     connect(reload, &ReloadControl::clicked, this, [this] {
         _onReloadTapDown();
@@ -82,9 +82,9 @@ BrowserScreen::BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeMode
     TabStrip* strip = m_header->tabStrip();
     connect(strip, &TabStrip::tabClicked, this, &BrowserScreen::onTabClicked);
     connect(strip, &TabStrip::tabCloseClicked, this, &BrowserScreen::onTabCloseClicked);
-    connect(strip, &TabStrip::newTabClicked, this, &BrowserScreen::_goHome);
+    connect(strip, &TabStrip::newTabClicked, this, &BrowserScreen::goHome);
 
-    connect(m_homePage, &HomePage::serviceChosen, this, &BrowserScreen::_openService);
+    connect(m_homePage, &HomePage::serviceChosen, this, &BrowserScreen::openService);
     connect(m_homePage, &HomePage::exitRequested, this, &BrowserScreen::confirmExit);
     installShortcuts();
     m_header->raise();
@@ -94,7 +94,7 @@ BrowserScreen::BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeMode
 BrowserScreen::~BrowserScreen()
 {
     // No link opens a tab once the screen is gone; the hold timer goes with it.
-    disconnect(_deepLinkSubscription);
+    disconnect(m_deepLinkSubscription);
 }
 
 void BrowserScreen::setTabViewFactory(TabStack::ViewFactory factory)
@@ -129,7 +129,7 @@ PageController* BrowserScreen::pageFor(const QString& tabId) const
     return m_tabStack ? m_tabStack->pageFor(tabId) : nullptr;
 }
 
-void BrowserScreen::_openService(const QString& address, const QString& name)
+void BrowserScreen::openService(const QString& address, const QString& name)
 {
     // At the limit the model would hand back the current tab: renaming it, or
     // leaving the home page for it, would show the user something they did not ask for.
@@ -139,11 +139,11 @@ void BrowserScreen::_openService(const QString& address, const QString& name)
     }
     if (WebViewModel* tab = m_model.addTab(address))
         tab->setServiceName(name);
-    _showHomePage = false;
+    m_showHomePage = false;
     rebuild();
 }
 
-void BrowserScreen::_showExitDialog(std::function<void(std::optional<bool>)> done)
+void BrowserScreen::showExitDialog(std::function<void(std::optional<bool>)> done)
 {
     auto* dialog = new ExitDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -154,7 +154,7 @@ void BrowserScreen::_showExitDialog(std::function<void(std::optional<bool>)> don
 
 void BrowserScreen::confirmExit()
 {
-    _showExitDialog([this](std::optional<bool> confirmed) {
+    showExitDialog([this](std::optional<bool> confirmed) {
         if (confirmed.value_or(false))
             m_exitAction();
     });
@@ -163,7 +163,7 @@ void BrowserScreen::confirmExit()
 void BrowserScreen::onTabClicked(int index)
 {
     m_model.switchTab(index);
-    _showHomePage = false;
+    m_showHomePage = false;
     rebuild();
 }
 
@@ -180,7 +180,7 @@ void BrowserScreen::onTabCloseClicked(int index)
         // The tab may have moved while its page was asked.
         screen->m_model.closeTab(int(screen->m_model.tabs().indexOf(closing.data())));
         if (screen->m_model.tabs().isEmpty()) {
-            screen->_showHomePage = true;
+            screen->m_showHomePage = true;
             screen->rebuild();
         }
     };
@@ -197,7 +197,7 @@ void BrowserScreen::rebuild()
     _buildHeader();
     _buildHomePage();
 
-    const bool showTabs = !_showHomePage && !m_model.tabs().isEmpty();
+    const bool showTabs = !m_showHomePage && !m_model.tabs().isEmpty();
     if (showTabs) {
         if (!m_tabStack) {
             m_tabStack = new TabStack(m_tabViewFactory, this);
@@ -212,7 +212,7 @@ void BrowserScreen::rebuild()
         m_homePage->show();
     }
 
-    const int headerHeight = _showHomePage ? headerHeightHome : headerHeightTabs;
+    const int headerHeight = m_showHomePage ? headerHeightHome : headerHeightTabs;
     const bool headerInView = !m_model.isFullscreen();
     m_header->setFixedHeight(headerHeight);
     animate(m_headerTop, headerInView ? 0 : -headerHeight);
@@ -223,7 +223,7 @@ void BrowserScreen::rebuild()
 
 void BrowserScreen::_buildHeader()
 {
-    m_header->update(m_model, _showHomePage, m_accentColor);
+    m_header->showState(m_model, m_showHomePage, m_accentColor);
 }
 
 void BrowserScreen::_buildHomePage()

@@ -59,30 +59,22 @@ public:
     // Links handed over by the system; none: the screen takes no links.
     void setDeepLinkSource(DeepLinkSource* source);
 
-    void _openService(const QString& address, const QString& name);
-    void _showExitDialog(std::function<void(std::optional<bool>)> done);
-
-    // Header controls
-    void _goBack();
-    void _goForward();
-    void _goHome();
-    void _reload();
-    void _hardReload();
-    void _onReloadTapDown();
-    void _onReloadTapUp();
-    void _onReloadTapCancel();
-    void _showServicesMenu();
-    void _showServicesPopupMenu();
-    void _openSettings();
+    // Opens a platform address in a new tab named after its service, and leaves
+    // the home page; with 20 tabs open it says so and changes nothing.
+    void openService(const QString& address, const QString& name);
+    // Asks whether to leave the app: true when the user confirms, none when the
+    // dialog was dismissed.
+    void showExitDialog(std::function<void(std::optional<bool>)> done);
+    void goHome();
+    // Clears the engine's stored data and cookies, reloads the current page and
+    // says how it went.
+    void hardReload();
+    void showServicesPopupMenu();
+    void openSettings();
     // The settings page has closed: the flags are read again and its result acted on.
     void settingsClosed(SettingsResult result);
-
-    // Start-up tasks, run once when the screen is first shown
-    void _loadTestMode();
-    void _loadAdminState();
-    void _loadStartPage();
-    void _initDeepLinks();
-    void _handleDeepLink(const QUrl& link);
+    // A link from the system: opened in a new tab when it is a platform address.
+    void handleDeepLink(const QUrl& link);
 
     // "Open in a new tab" from a page's menu: a platform link, named as a deep
     // link is.
@@ -104,6 +96,21 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Header controls
+    void _goBack();
+    void _goForward();
+    void _reload();
+    void _onReloadTapDown();
+    void _onReloadTapUp();
+    void _onReloadTapCancel();
+    void _showServicesMenu();
+
+    // Start-up tasks, run once when the screen is first shown
+    void _loadTestMode();
+    void _loadAdminState();
+    void _loadStartPage();
+    void _initDeepLinks();
+
     void rebuild();
     void _buildHeader();
     void _buildHomePage();
@@ -132,10 +139,10 @@ private:
     MessageBar& m_messages;
 
     // Private state
-    bool _showHomePage = true;
+    bool m_showHomePage = true;
     ReloadHold m_reloadHold;
-    QMetaObject::Connection _deepLinkSubscription;
-    const QString _menuButtonKey = QStringLiteral("menuButton");
+    QMetaObject::Connection m_deepLinkSubscription;
+    const QString m_menuButtonKey = QStringLiteral("menuButton");
 
     TabStack::ViewFactory m_tabViewFactory;
     std::function<void()> m_exitAction;

@@ -45,10 +45,10 @@ void BrowserScreen::stepThroughHistory(void (PageController::*can)(std::function
     });
 }
 
-void BrowserScreen::_goHome()
+void BrowserScreen::goHome()
 {
     m_model.showHeader();
-    _showHomePage = true;
+    m_showHomePage = true;
     rebuild();
 }
 
@@ -66,7 +66,7 @@ void BrowserScreen::reloadBypassingCache()
 
 void BrowserScreen::_onReloadTapDown()
 {
-    if (_showHomePage)
+    if (m_showHomePage)
         return;
     m_reloadHold.press();
 }
@@ -81,7 +81,7 @@ void BrowserScreen::_onReloadTapCancel()
     m_reloadHold.cancel();
 }
 
-void BrowserScreen::_hardReload()
+void BrowserScreen::hardReload()
 {
     QPointer<PageController> controller = liveController();
     if (!controller)
@@ -109,12 +109,12 @@ void BrowserScreen::_hardReload()
 
 void BrowserScreen::_showServicesMenu()
 {
-    _showServicesPopupMenu();
+    showServicesPopupMenu();
 }
 
-void BrowserScreen::_showServicesPopupMenu()
+void BrowserScreen::showServicesPopupMenu()
 {
-    auto* button = findChild<QWidget*>(_menuButtonKey);
+    auto* button = findChild<QWidget*>(m_menuButtonKey);
     if (!button || !button->isVisible())
         return;
     auto* menu = new ServicesMenu(
@@ -132,13 +132,13 @@ void BrowserScreen::onServicesMenuChoice(const MenuEntry& entry)
 {
     switch (entry.action) {
     case MenuEntry::Action::Home:
-        return _goHome();
+        return goHome();
     case MenuEntry::Action::OpenService:
-        return _openService(entry.service.url, entry.service.name);
+        return openService(entry.service.url, entry.service.name);
     case MenuEntry::Action::Reload:
         return _reload();
     case MenuEntry::Action::Settings:
-        return _openSettings();
+        return openSettings();
     case MenuEntry::Action::Exit:
         return confirmExit();
     case MenuEntry::Action::Divider:
@@ -146,7 +146,7 @@ void BrowserScreen::onServicesMenuChoice(const MenuEntry& entry)
     }
 }
 
-void BrowserScreen::_openSettings()
+void BrowserScreen::openSettings()
 {
     // The app pushes the settings page and hands its result to settingsClosed().
     emit settingsRequested();
@@ -159,13 +159,13 @@ void BrowserScreen::settingsClosed(SettingsResult result)
     _loadTestMode();
     switch (result) {
     case SettingsResult::OpenAdmin:
-        _openService(adminService().url, adminService().name);
+        openService(adminService().url, adminService().name);
         break;
     case SettingsResult::TestModeOn:
     case SettingsResult::TestModeOff:
         // No tab of the old servers stays open.
         m_model.closeAllTabs();
-        _showHomePage = true;
+        m_showHomePage = true;
         rebuild();
         break;
     case SettingsResult::None:
@@ -181,7 +181,7 @@ void BrowserScreen::printCurrentPage()
 
 void BrowserScreen::closeCurrentTab()
 {
-    if (_showHomePage || !m_model.currentTab())
+    if (m_showHomePage || !m_model.currentTab())
         return;
     onTabCloseClicked(m_model.currentIndex());
 }
@@ -211,7 +211,7 @@ void BrowserScreen::installShortcuts()
         &BrowserScreen::reloadBypassingCache);
     add({QKeySequence(Qt::ALT | Qt::Key_Left)}, &BrowserScreen::_goBack);
     add({QKeySequence(Qt::ALT | Qt::Key_Right)}, &BrowserScreen::_goForward);
-    add({QKeySequence(Qt::ALT | Qt::Key_Home)}, &BrowserScreen::_goHome);
+    add({QKeySequence(Qt::ALT | Qt::Key_Home)}, &BrowserScreen::goHome);
     add({QKeySequence(Qt::ALT | Qt::Key_F)}, &BrowserScreen::_showServicesMenu);
     add({QKeySequence(Qt::CTRL | Qt::Key_W)}, &BrowserScreen::closeCurrentTab);
     add({QKeySequence(Qt::CTRL | Qt::Key_P)}, &BrowserScreen::printCurrentPage);

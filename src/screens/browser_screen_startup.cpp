@@ -68,7 +68,7 @@ void BrowserScreen::openStartPage(const QString& id)
     const bool unlocked = m_flags.isAdminUnlocked();
     const std::optional<ServiceEntry> entry = startPageEntry(id, m_flags.isTestMode(), unlocked);
     if (entry && (id != QLatin1String("admin") || unlocked))
-        _openService(entry->url, entry->name);
+        openService(entry->url, entry->name);
     settleStartUp();
 }
 
@@ -93,28 +93,28 @@ void BrowserScreen::_initDeepLinks()
     // logged, and never stops the stream of later links.
     try {
         if (const std::optional<QUrl> link = m_deepLinks->initialLink())
-            _handleDeepLink(*link);
+            handleDeepLink(*link);
     } catch (...) {
     }
-    _deepLinkSubscription =
-        connect(m_deepLinks, &DeepLinkSource::linkArrived, this, &BrowserScreen::_handleDeepLink);
+    m_deepLinkSubscription =
+        connect(m_deepLinks, &DeepLinkSource::linkArrived, this, &BrowserScreen::handleDeepLink);
 }
 
-void BrowserScreen::_handleDeepLink(const QUrl& link)
+void BrowserScreen::handleDeepLink(const QUrl& link)
 {
     // Nothing else happens to a link before this test.
     const QString text = link.toString(QUrl::FullyEncoded);
     if (!isAllowedDomain(text))
         return;
     const qsizetype before = m_model.tabs().size();
-    _openService(text, deepLinkServiceName(link.host()));
+    openService(text, deepLinkServiceName(link.host()));
     if (!m_startUpSettled && m_model.tabs().size() > before)
         m_earlyLink = m_model.currentTab();
 }
 
 void BrowserScreen::openLinkInNewTab(const QUrl& link)
 {
-    _handleDeepLink(link);
+    handleDeepLink(link);
 }
 
 } // namespace zv

@@ -1,8 +1,8 @@
 #include "screens/header_bar.h"
 
 #include "screens/tab_strip.h"
+#include "views/browser_progress_indicator.h"
 #include "views/icon_button.h"
-#include "views/progress_indicator.h"
 #include "views/reload_control.h"
 
 #include <QHBoxLayout>
@@ -73,7 +73,7 @@ IconButton* HeaderBar::_buildNavIcon(Icon icon, const QString& label, void (Head
     return button;
 }
 
-void HeaderBar::update(const BrowserModel& model, bool showHomePage, const QColor& accent)
+void HeaderBar::showState(const BrowserModel& model, bool showHomePage, const QColor& accent)
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, accent);

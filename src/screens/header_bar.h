@@ -29,7 +29,9 @@ public:
     // menuButtonKey: the name by which the screen finds the menu button again.
     HeaderBar(BrowserModel& model, const QString& menuButtonKey, QWidget* parent = nullptr);
 
-    void update(const BrowserModel& model, bool showHomePage, const QColor& accent);
+    // Shows the model's tabs and progress, greys the controls on the home page, and
+    // paints the accent colour.
+    void showState(const BrowserModel& model, bool showHomePage, const QColor& accent);
 
     ReloadControl* reloadControl() const { return m_reload; }
     IconButton* menuButton() const { return m_menu; }

@@ -48,7 +48,7 @@ ServiceCard::ServiceCard(QString name, QString description, QString iconKey, QCo
     : Pressable(Qt::StrongFocus, parent)
     , m_name(std::move(name))
     , m_description(std::move(description))
-    , m_icon(_getIcon(iconKey))
+    , m_icon(iconFor(iconKey))
     , m_start(std::move(startColour))
     , m_end(std::move(endColour))
 {

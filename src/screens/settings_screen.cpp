@@ -13,9 +13,12 @@
 #include "utils/theme.h"
 #include "views/busy_indicator.h"
 #include "views/icon_button.h"
+#include "views/icon_view.h"
 #include "views/list_row.h"
 #include "views/message_bar.h"
 #include "views/outlined_button.h"
+#include "views/section_header.h"
+#include "views/text_button.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -119,7 +122,7 @@ SettingsScreen::SettingsScreen(ThemeModel& theme, ServiceFlags& flags, MessageBa
     });
 }
 
-QString SettingsScreen::_getStartPageName(const QString& startPage)
+QString SettingsScreen::startPageName(const QString& startPage)
 {
     // Two ids that earlier records may hold for services the catalog knows.
     static const QHash<QString, QString> aliases{
@@ -138,14 +141,14 @@ QString SettingsScreen::_getStartPageName(const QString& startPage)
 void SettingsScreen::_loadSettings()
 {
     try {
-        _settings = m_reader.load();
+        m_settings = m_reader.load();
     } catch (const std::exception& error) {
         qCWarning(lcApp).noquote() << QStringLiteral("SettingsScreen._loadSettings xatolik: ")
                                           + QString::fromUtf8(error.what());
         m_pages->setCurrentWidget(m_failed);
         return;
     }
-    m_openedAccent = ThemeModel::_hexToColor(_settings->themeColorHex);
+    m_openedAccent = ThemeModel::colorFromHex(m_settings->themeColorHex);
     buildPage();
     refresh();
     m_pages->setCurrentWidget(m_content);
@@ -208,7 +211,7 @@ QWidget* SettingsScreen::buildTestBanner()
     auto* off = makeTextButton(QStringLiteral("O'chirish"), {}, banner);
     off->setObjectName(QStringLiteral("testModeOffButton"));
     off->setAutoDefault(false);
-    connect(off, &QPushButton::clicked, this, &SettingsScreen::_toggleTestMode);
+    connect(off, &QPushButton::clicked, this, &SettingsScreen::toggleTestMode);
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(8);
@@ -253,7 +256,7 @@ void SettingsScreen::buildAdminSection(QWidget* list)
         "QPushButton { background: palette(highlight); color: palette(highlighted-text);"
         " border: none; border-radius: 18px; padding: 8px 20px; font-weight: 600; }"
         " QPushButton:focus { border: 2px solid palette(text); }"));
-    connect(m_lockButton, &QPushButton::clicked, this, &SettingsScreen::_lockAdmin);
+    connect(m_lockButton, &QPushButton::clicked, this, &SettingsScreen::lockAdmin);
     connect(m_unlockButton, &QPushButton::clicked, this, &SettingsScreen::_showAdminPasswordDialog);
     auto* buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
@@ -291,15 +294,15 @@ void SettingsScreen::buildPage()
     m_startPageRow->setObjectName(QStringLiteral("startPageRow"));
     m_startPageRow->setActionable(true);
     m_startPageRow->setTrailing(new IconView(Icon::ChevronRight, 24, QColor::fromRgba(0xFF9E9E9E)));
-    connect(m_startPageRow, &ListRow::clicked, this, &SettingsScreen::_showStartPagePicker);
+    connect(m_startPageRow, &ListRow::clicked, this, &SettingsScreen::showStartPagePicker);
     column->addWidget(m_startPageRow);
     column->addWidget(divider(list));
 
     column->addWidget(new SectionHeader(QStringLiteral("Rang"), list));
-    m_palette = new AccentPalette(_accentColors, list);
+    m_palette = new AccentPalette(accentColors, list);
     connect(m_palette, &AccentPalette::colorChosen, this, [this](const QColor& color) {
         guarded("SettingsScreen", "setThemeColor",
-                [&] { m_theme.setThemeColor(ThemeModel::_colorToHex(color)); });
+                [&] { m_theme.setThemeColor(ThemeModel::hexFromColor(color)); });
     });
     column->addWidget(m_palette);
     column->addWidget(divider(list));
@@ -353,7 +356,7 @@ void SettingsScreen::buildPage()
 
 void SettingsScreen::refresh()
 {
-    if (!m_content || !_settings)
+    if (!m_content || !m_settings)
         return;
     m_title->setText(m_flags.isTestMode() ? QStringLiteral("Sozlamalar (TEST)")
                                           : QStringLiteral("Sozlamalar"));
@@ -361,7 +364,7 @@ void SettingsScreen::refresh()
     bar.setColor(QPalette::Window, m_theme.themeColor());
     m_titleBar->setPalette(bar);
     m_banner->setVisible(m_flags.isTestMode());
-    m_startPageRow->setSubtitle(_getStartPageName(_settings->startPage));
+    m_startPageRow->setSubtitle(startPageName(m_settings->startPage));
     m_palette->setSelectedText(m_theme.themeColorHex());
     m_themeChoice->setCurrentIndex(m_themeChoice->findData(m_theme.themeString()));
     for (QWidget* part : std::as_const(m_adminSection))
@@ -381,16 +384,16 @@ void SettingsScreen::refresh()
                               + (m_flags.isTestMode() ? QStringLiteral(" (TEST)") : QString()));
 }
 
-void SettingsScreen::_showStartPagePicker()
+void SettingsScreen::showStartPagePicker()
 {
-    if (!_settings)
+    if (!m_settings)
         return;
     auto* picker =
-        new StartPagePicker(startPageOptions(m_flags.isTestMode()), _settings->startPage, this);
+        new StartPagePicker(startPageOptions(m_flags.isTestMode()), m_settings->startPage, this);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker, &StartPagePicker::picked, this, [this](const QString& id) {
         // Kept in the record only; "Saqlash" stores it.
-        _settings->startPage = id;
+        m_settings->startPage = id;
         refresh();
     });
     picker->openOver();
@@ -398,11 +401,11 @@ void SettingsScreen::_showStartPagePicker()
 
 void SettingsScreen::_saveSettings()
 {
-    if (!_settings)
+    if (!m_settings)
         return;
     // The theme and accent colour the user sees are what the record keeps, so a
     // save never turns back a choice the model has already stored.
-    BrowserSettings record = *_settings;
+    BrowserSettings record = *m_settings;
     record.theme = m_theme.themeString();
     record.themeColorHex = m_theme.themeColorHex();
     bool saved = false;

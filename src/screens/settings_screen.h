@@ -34,7 +34,7 @@ class ThemeModel;
 class SettingsScreen : public QWidget {
     Q_OBJECT
 public:
-    static inline const QList<QColor> _accentColors{
+    static inline const QList<QColor> accentColors{
         QColor::fromRgba(0xFFF5E6A3), QColor::fromRgba(0xFF4285F4), QColor::fromRgba(0xFF34A853),
         QColor::fromRgba(0xFFEA4335), QColor::fromRgba(0xFFFBBC05), QColor::fromRgba(0xFF9C27B0),
         QColor::fromRgba(0xFF00BCD4), QColor::fromRgba(0xFFFF5722), QColor::fromRgba(0xFF607D8B)};
@@ -44,23 +44,26 @@ public:
                    BrowsingData* browsingData, SettingsReader reader = SettingsReader::store(),
                    QWidget* parent = nullptr);
 
-    static QString _getStartPageName(const QString& startPage);
+    // The name a start page's id shows as: its service's, or "Bosh sahifa".
+    static QString startPageName(const QString& startPage);
 
-    void _saveSettings();
-    void _showStartPagePicker();
-    void _onVersionTap();
-    void _toggleTestMode();
-    void _clearCache();
-    void _showAdminPasswordDialog();
-    void _lockAdmin();
+    void showStartPagePicker();
+    // Switches test mode, says so, and closes the page with the new mode.
+    void toggleTestMode();
+    // "Yopish": the administrator panel locked again.
+    void lockAdmin();
     // The back control: leaves without a result.
     void leave();
 
-    const std::optional<BrowserSettings>& settings() const { return _settings; }
+    const std::optional<BrowserSettings>& settings() const { return m_settings; }
 signals:
     void finished(SettingsResult result);
 
 private:
+    void _saveSettings();
+    void _onVersionTap();
+    void _clearCache();
+    void _showAdminPasswordDialog();
     void _loadSettings();
     void _loadAdminState();
     void _loadTestMode();
@@ -80,8 +83,8 @@ private:
     SettingsReader m_reader;
 
     // Private state
-    std::optional<BrowserSettings> _settings;
-    int _versionTapCount = 0;
+    std::optional<BrowserSettings> m_settings;
+    int m_versionTapCount = 0;
 
     bool m_finished = false;
     QColor m_openedAccent; // the record's accent colour when the page opened

@@ -26,16 +26,16 @@ using status::red;
 
 void SettingsScreen::_onVersionTap()
 {
-    if (++_versionTapCount >= tapsToSwitch) {
-        _versionTapCount = 0;
-        _toggleTestMode();
+    if (++m_versionTapCount >= tapsToSwitch) {
+        m_versionTapCount = 0;
+        toggleTestMode();
     }
 }
 
-void SettingsScreen::_toggleTestMode()
+void SettingsScreen::toggleTestMode()
 {
     const bool on = !m_flags.isTestMode();
-    if (!guarded("SettingsScreen", "_toggleTestMode", [on] { SettingsService::setTestMode(on); }))
+    if (!guarded("SettingsScreen", "toggleTestMode", [on] { SettingsService::setTestMode(on); }))
         return;
     m_flags.setTestMode(on);
     refresh();
@@ -91,7 +91,7 @@ void SettingsScreen::_showAdminPasswordDialog()
     dialog->openOver();
 }
 
-void SettingsScreen::_lockAdmin()
+void SettingsScreen::lockAdmin()
 {
     if (AdminUnlock::lock())
         m_flags.setAdminUnlocked(false);

@@ -1,6 +1,7 @@
 #include "screens/start_page_picker.h"
 
 #include "models/service_catalog.h"
+#include "views/icon_view.h"
 #include "views/list_row.h"
 
 #include <QFrame>

@@ -82,7 +82,7 @@ void SettingsService::setAdminUnlocked(bool unlocked)
     PreferenceStore().setFlag(key::adminUnlocked, unlocked);
 }
 
-QString SettingsService::_hashPassword(const QString& password)
+QString SettingsService::hashPassword(const QString& password)
 {
     return QString::fromLatin1(
         QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
@@ -97,7 +97,7 @@ bool SettingsService::verifyAdminPassword(const QString& password)
         stored = deployment().adminPasswordSha256;
         store.setText(key::adminPasswordHash, *stored);
     }
-    return _hashPassword(password) == *stored;
+    return hashPassword(password) == *stored;
 }
 
 namespace {
@@ -115,7 +115,7 @@ int failedAttemptsIn(const PreferenceStore& store)
 
 } // namespace
 
-int SettingsService::getFailedAttempts()
+int SettingsService::failedAttempts()
 {
     return failedAttemptsIn(PreferenceStore());
 }
@@ -136,7 +136,7 @@ void SettingsService::resetFailedAttempts()
     store.remove(key::adminLockUntil);
 }
 
-std::optional<std::chrono::microseconds> SettingsService::getLockedUntil()
+std::optional<std::chrono::microseconds> SettingsService::lockedUntil()
 {
     PreferenceStore store;
     const std::optional<QString> stored = store.text(key::adminLockUntil);

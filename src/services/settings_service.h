@@ -27,12 +27,12 @@ public:
 
     // Administrator lock
     static bool verifyAdminPassword(const QString& password);
-    static QString _hashPassword(const QString& password);
-    static int getFailedAttempts();
+    static QString hashPassword(const QString& password);
+    static int failedAttempts();
     static void recordFailedAttempt();
     static void resetFailedAttempts();
     // The end of the lock-out while one is in force (the end itself included).
-    static std::optional<std::chrono::microseconds> getLockedUntil();
+    static std::optional<std::chrono::microseconds> lockedUntil();
 
     // The clock of the lock-out; tests set their own.
     static void setClock(const Clock& clock);

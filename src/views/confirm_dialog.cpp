@@ -1,4 +1,5 @@
 #include "views/confirm_dialog.h"
+#include "views/text_button.h"
 
 #include "views/list_row.h"
 

@@ -310,7 +310,7 @@ QIcon makeIcon(Icon icon, const QColor& color)
     return QIcon(new VectorIconEngine(icon, color));
 }
 
-Icon _getIcon(const QString& key)
+Icon iconFor(const QString& key)
 {
     if (key == QLatin1String("cart"))
         return Icon::Cart;

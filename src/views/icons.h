@@ -46,6 +46,6 @@ QIcon makeIcon(Icon icon, const QColor& color);
 
 // A service entry's icon key: "cart", "3d", "architecture", "people"; any other
 // key gives the generic web page.
-Icon _getIcon(const QString& key);
+Icon iconFor(const QString& key);
 
 } // namespace zv

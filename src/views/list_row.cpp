@@ -1,44 +1,14 @@
 #include "views/list_row.h"
 
 #include "views/icon_button.h"
+#include "views/icon_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zv {
-
-IconView::IconView(Icon icon, int size, const QColor& color, QWidget* parent)
-    : QWidget(parent)
-    , m_icon(icon)
-    , m_color(color)
-{
-    setFixedSize(size, size);
-}
-
-void IconView::setIcon(Icon icon, const QColor& color)
-{
-    m_icon = icon;
-    m_color = color;
-    update();
-}
-
-void IconView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    paintIcon(painter, rect(), m_icon, m_color);
-}
-
-SectionHeader::SectionHeader(const QString& text, QWidget* parent)
-    : QLabel(text, parent)
-{
-    setTextFormat(Qt::PlainText);
-    setContentsMargins(16, 16, 16, 4);
-    setStyleSheet(QStringLiteral("color: palette(highlight); font-size: 14px; font-weight: 600;"));
-    setAccessibleName(text);
-}
 
 ListRow::ListRow(const QString& title, QWidget* parent)
     : Pressable(Qt::NoFocus, parent)
@@ -130,21 +100,6 @@ void ListRow::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), QColor(0, 0, 0, 10));
     if (showsKeyboardFocus(*this))
         paintFocusRing(painter, rect(), 4);
-}
-
-QPushButton* makeTextButton(const QString& label, const QColor& color, QWidget* parent)
-{
-    auto* button = new QPushButton(label, parent);
-    button->setFlat(true);
-    // Return presses the button that has the focus.
-    button->setAutoDefault(true);
-    button->setCursor(Qt::PointingHandCursor);
-    const QString colour = color.isValid()
-                               ? QStringLiteral("color: %1; ").arg(color.name(QColor::HexArgb))
-                               : QString();
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { %1font-weight: 600; padding: 8px 14px; }").arg(colour));
-    return button;
 }
 
 } // namespace zv

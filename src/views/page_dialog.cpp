@@ -1,4 +1,5 @@
 #include "views/page_dialog.h"
+#include "views/text_button.h"
 
 #include "views/list_row.h"
 
@@ -35,7 +36,7 @@ PageDialog::PageDialog(Kind kind, const QString& host, const QString& text, cons
 {
     setObjectName(QStringLiteral("pageDialog"));
     const bool leave = kind == Kind::Leave;
-    const QString title = leave                ? QStringLiteral("Sahifadan chiqasizmi?")
+    const QString title = leave                 ? QStringLiteral("Sahifadan chiqasizmi?")
                           : kind == Kind::Print ? QStringLiteral("Chop etish so'rovi")
                                                 : QStringLiteral("Sahifa xabari");
     setWindowTitle(title);
@@ -58,11 +59,11 @@ PageDialog::PageDialog(Kind kind, const QString& host, const QString& text, cons
         connect(m_field, &QLineEdit::returnPressed, this, &QDialog::accept);
     }
     if (offerToStop) {
-        m_stop = new QCheckBox(kind == Kind::Print
-                                   ? QStringLiteral("Bu sahifaning boshqa chop etish "
-                                                    "so'rovlarini ko'rsatmaslik")
-                                   : QStringLiteral("Bu sahifaning boshqa xabarlarini ko'rsatmaslik"),
-                               card());
+        m_stop = new QCheckBox(
+            kind == Kind::Print ? QStringLiteral("Bu sahifaning boshqa chop etish "
+                                                 "so'rovlarini ko'rsatmaslik")
+                                : QStringLiteral("Bu sahifaning boshqa xabarlarini ko'rsatmaslik"),
+            card());
         m_stop->setObjectName(QStringLiteral("pageDialogStop"));
         column->addWidget(m_stop);
     }

@@ -173,14 +173,11 @@ void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, cons
                                     + pageText(message);
 }
 
-} // namespace zv
-
-namespace zv {
-
 void WebPage::onPermissionRequested(const QUrl& origin, Feature feature)
 {
-    qCDebug(lcWeb).noquote()
-        << QStringLiteral("Permission refused: %1 - %2").arg(int(feature)).arg(pageText(origin.toString()));
+    qCDebug(lcWeb).noquote() << QStringLiteral("Permission refused: %1 - %2")
+                                    .arg(int(feature))
+                                    .arg(pageText(origin.toString()));
     setFeaturePermission(origin, feature, PermissionDeniedByUser);
 }
 

@@ -107,8 +107,8 @@ private slots:
         startup.run();
         QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), window.screen()->geometry(), 20000);
         // The first engine view makes Qt build the native window anew.
-        startup.root()->browserScreen()._openService(QStringLiteral("https://zarvona.test/"),
-                                                     QStringLiteral("Savdo"));
+        startup.root()->browserScreen().openService(QStringLiteral("https://zarvona.test/"),
+                                                    QStringLiteral("Savdo"));
         QTRY_VERIFY(window.findChild<QWebEngineView*>());
         QTest::qWait(500);
         QTRY_VERIFY(window.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen));

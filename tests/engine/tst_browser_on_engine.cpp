@@ -110,8 +110,8 @@ private slots:
     void clearingRemovesSiteDataWithTabsOpenAndKeepsCookies()
     {
         AppHarness app;
-        app.screen()._openService(platform + QStringLiteral("/other"), QStringLiteral("Savdo"));
-        app.screen()._openService(platform + QStringLiteral("/store"), QStringLiteral("Savdo"));
+        app.screen().openService(platform + QStringLiteral("/other"), QStringLiteral("Savdo"));
+        app.screen().openService(platform + QStringLiteral("/store"), QStringLiteral("Savdo"));
         QTRY_COMPARE_WITH_TIMEOUT(app.model().currentTab()->title(), QStringLiteral("Savdo"), 1000);
         const QString storedBefore = QStringLiteral(R"(["v","v","zvdb","zvcache",1])");
         QTRY_COMPARE_WITH_TIMEOUT(app.awaitScript(storedScript), storedBefore, 15000);
@@ -141,13 +141,13 @@ private slots:
     void hardReloadClearsDataAndCookiesAndReloads()
     {
         AppHarness app;
-        app.screen()._openService(platform + QStringLiteral("/store"), QStringLiteral("Savdo"));
+        app.screen().openService(platform + QStringLiteral("/store"), QStringLiteral("Savdo"));
         QTRY_COMPARE_WITH_TIMEOUT(app.awaitScript(QStringLiteral("localStorage.getItem('k')")),
                                   QStringLiteral("\"v\""), 15000);
         const int loads =
             server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/store"));
 
-        app.screen()._hardReload();
+        app.screen().hardReload();
         QTRY_COMPARE_WITH_TIMEOUT(
             server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/store")), loads + 1,
             15000);
@@ -160,7 +160,7 @@ private slots:
     void clearingFromTheSettingsPageEndsTheLogin()
     {
         AppHarness app;
-        app.screen()._openService(platform + QStringLiteral("/store"), QStringLiteral("Savdo"));
+        app.screen().openService(platform + QStringLiteral("/store"), QStringLiteral("Savdo"));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/store")));
         const auto cookieOnNextLoad = [&](const QString& path) {
             app.currentPage()->load(QUrl(platform + path));
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(cookieOnNextLoad(QStringLiteral("/check")), QByteArray("login=ok"));
 
         const auto clearFromSettings = [&](bool confirm) {
-            app.screen()._openSettings();
+            app.screen().openSettings();
             QPushButton* button = nullptr;
             QTRY_VERIFY(
                 (button = app.window.findChild<QPushButton*>(QStringLiteral("clearCacheButton"))));
@@ -197,7 +197,7 @@ private slots:
             QStringLiteral("https://") + EngineEnvironment::refusedHost + QStringLiteral("/page");
 
         // A page already shown stays when the next one cannot be reached.
-        app.screen()._openService(platform + QStringLiteral("/check"), QStringLiteral("Savdo"));
+        app.screen().openService(platform + QStringLiteral("/check"), QStringLiteral("Savdo"));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/check")));
         app.currentPage()->load(QUrl(refused));
         settle();
@@ -205,13 +205,13 @@ private slots:
         QVERIFY(!shown->unreachablePanel() || !shown->unreachablePanel()->isVisible());
 
         // A refused address is no failure to explain.
-        app.screen()._openService(QStringLiteral("https://foreign.example/"), QStringLiteral("X"));
+        app.screen().openService(QStringLiteral("https://foreign.example/"), QStringLiteral("X"));
         settle();
         for (auto* tab : app.window.findChildren<WebViewTab*>())
             QVERIFY(!tab->unreachablePanel() || !tab->unreachablePanel()->isVisible());
 
         // A tab that never loaded says why, and tries again on request.
-        app.screen()._openService(refused, QStringLiteral("Hamkor Baza"));
+        app.screen().openService(refused, QStringLiteral("Hamkor Baza"));
         auto* view = app.window.findChild<WebViewTab*>(QStringLiteral("webview_")
                                                        + app.model().currentTab()->id());
         QTRY_VERIFY_WITH_TIMEOUT(view->unreachablePanel() && view->unreachablePanel()->isVisible(),
@@ -237,7 +237,7 @@ private slots:
     void ctrlShiftRReloadsPastTheCacheAndKeepsTheLogin()
     {
         AppHarness app;
-        app.screen()._openService(platform + QStringLiteral("/cached"), QStringLiteral("Savdo"));
+        app.screen().openService(platform + QStringLiteral("/cached"), QStringLiteral("Savdo"));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/cached")));
         QTRY_COMPARE(app.awaitScript(QStringLiteral("localStorage.getItem('kept')")),
                      QStringLiteral("\"yes\""));
@@ -272,7 +272,7 @@ private slots:
     void shortcutsReachTheirControlsFromThePage()
     {
         AppHarness app;
-        app.screen()._openService(platform + QStringLiteral("/check"), QStringLiteral("Savdo"));
+        app.screen().openService(platform + QStringLiteral("/check"), QStringLiteral("Savdo"));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/check")));
         app.currentPage()->load(QUrl(platform + QStringLiteral("/other")));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/other")));

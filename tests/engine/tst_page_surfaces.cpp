@@ -210,7 +210,7 @@ private slots:
     void linksOpenInANewTabOrCopy()
     {
         AppHarness app;
-        app.screen()._openService(platform + u"/menu"_s, u"Savdo"_s);
+        app.screen().openService(platform + u"/menu"_s, u"Savdo"_s);
         QVERIFY(app.waitForPage(platform + u"/menu"_s));
         auto* tab = app.window.findChild<WebViewTab*>();
         QWidget* target = app.pageWidget();
@@ -290,7 +290,7 @@ private slots:
     void closingATabAsksAPageWithChanges()
     {
         AppHarness app;
-        app.screen()._openService(platform + u"/leave"_s, u"Savdo"_s);
+        app.screen().openService(platform + u"/leave"_s, u"Savdo"_s);
         QVERIFY(app.waitForPage(platform + u"/leave"_s));
         // Only a page the user has touched may ask; a click counts once the page
         // takes input, which may be a moment after its load.
@@ -332,7 +332,7 @@ private slots:
             return true;
         });
         AppHarness app;
-        app.screen()._openService(platform + u"/plain"_s, u"Savdo"_s);
+        app.screen().openService(platform + u"/plain"_s, u"Savdo"_s);
         QVERIFY(app.waitForPage(platform + u"/plain"_s));
         QSignalSpy messages(&app.root->messageBar(), &MessageBar::messageShown);
         // The page asks, and Ctrl+P asks again while the first job runs.
@@ -396,7 +396,7 @@ private slots:
         const QString file = QDir(QStringLiteral(ZV_BUILD_DIR)).filePath(u"replaced-page.pdf"_s);
         QFile::remove(file);
         AppHarness app;
-        app.screen()._openService(platform + u"/plain"_s, u"Savdo"_s);
+        app.screen().openService(platform + u"/plain"_s, u"Savdo"_s);
         QVERIFY(app.waitForPage(platform + u"/plain"_s));
         int asked = 0;
         bool clearedInTime = false;
@@ -489,7 +489,7 @@ private slots:
     {
         QFETCH(QString, request);
         AppHarness app;
-        app.screen()._openService(platform + u"/plain"_s, u"Savdo"_s);
+        app.screen().openService(platform + u"/plain"_s, u"Savdo"_s);
         QVERIFY(app.waitForPage(platform + u"/plain"_s));
         const QString answer = app.awaitScript(
             u"(%1).then(v => 'granted: ' + (v && v.constructor ? v.constructor.name : v),"

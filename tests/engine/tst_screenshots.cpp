@@ -74,7 +74,7 @@ private slots:
         SettingsService::setAdminUnlocked(true);
         AppHarness app({1000, 960});
         QVERIFY(QTest::qWaitForWindowExposed(&app.window));
-        app.screen()._openSettings();
+        app.screen().openSettings();
         QTRY_VERIFY(app.window.findChild<QWidget*>(QStringLiteral("versionRow")));
         QTest::qWait(100);
         save(app.window, QStringLiteral("settings"));
@@ -86,7 +86,7 @@ private slots:
     {
         AppHarness app({1000, 700});
         QVERIFY(QTest::qWaitForWindowExposed(&app.window));
-        app.screen()._showExitDialog([](std::optional<bool>) {});
+        app.screen().showExitDialog([](std::optional<bool>) {});
         QTRY_VERIFY(app.window.findChild<QDialog*>(QStringLiteral("exitDialog")));
         QWidget* dialog = app.window.findChild<QDialog*>(QStringLiteral("exitDialog"));
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
@@ -98,7 +98,7 @@ private slots:
         AppHarness app({1440, 900});
         QVERIFY(QTest::qWaitForWindowExposed(&app.window));
         for (const ServiceEntry& service : productionServices())
-            app.screen()._openService(service.url, service.name);
+            app.screen().openService(service.url, service.name);
         app.model().switchTab(0);
         QVERIFY(app.waitForPage(productionServices().at(0).url));
         save(app.window, QStringLiteral("browser-three-tabs"));

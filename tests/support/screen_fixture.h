@@ -75,7 +75,7 @@ struct ScreenFixture {
     void openTabs(int count)
     {
         for (int i = 0; i < count; ++i)
-            screen->_openService(url(i), QStringLiteral("S%1").arg(i));
+            screen->openService(url(i), QStringLiteral("S%1").arg(i));
     }
 };
 

@@ -43,7 +43,7 @@ private slots:
     void openingAServiceShowsItsTab()
     {
         Fixture f;
-        f.screen->_openService(f.url(1), QStringLiteral("Savdo"));
+        f.screen->openService(f.url(1), QStringLiteral("Savdo"));
         QVERIFY(!f.screen->isShowingHomePage());
         QCOMPARE(f.model.tabs().size(), 1);
         WebViewModel* tab = f.model.currentTab();
@@ -66,7 +66,7 @@ private slots:
     void fullscreenSlidesTheHeaderAway()
     {
         Fixture f;
-        f.screen->_openService(f.url(1), QStringLiteral("Savdo"));
+        f.screen->openService(f.url(1), QStringLiteral("Savdo"));
         QTRY_COMPARE(f.content()->y(), 45);
 
         f.model.enterFullscreen();
@@ -83,7 +83,7 @@ private slots:
     void emptyTabListAlwaysShowsTheHomePage()
     {
         Fixture f;
-        f.screen->_openService(f.url(1), QStringLiteral("Savdo"));
+        f.screen->openService(f.url(1), QStringLiteral("Savdo"));
         f.model.closeAllTabs();
         QVERIFY(f.screen->isShowingHomePage());
         // The flag still says tabs; only the content changed.
@@ -94,7 +94,7 @@ private slots:
     {
         Fixture f;
         for (int i = 0; i < 3; ++i)
-            f.screen->_openService(f.url(i), QStringLiteral("S"));
+            f.screen->openService(f.url(i), QStringLiteral("S"));
         f.model.switchTab(1);
         QWidget* second = f.tabView(f.model.tabs().at(1));
         QVERIFY(second->isVisible());
@@ -133,7 +133,7 @@ private slots:
     {
         Fixture f;
         for (int i = 0; i < 3; ++i)
-            f.screen->_openService(f.url(i), QStringLiteral("S"));
+            f.screen->openService(f.url(i), QStringLiteral("S"));
         QWidget* third = f.tabView(f.model.tabs().at(2));
         QPointer<QWidget> first = f.tabView(f.model.tabs().at(0));
         f.model.closeTab(0);
@@ -146,17 +146,17 @@ private slots:
     void goingHomeDiscardsViewsAndReturningMakesThemAgain()
     {
         Fixture f;
-        f.screen->_openService(f.url(0), QStringLiteral("A"));
-        f.screen->_openService(f.url(1), QStringLiteral("B"));
+        f.screen->openService(f.url(0), QStringLiteral("A"));
+        f.screen->openService(f.url(1), QStringLiteral("B"));
         QPointer<QWidget> view = f.tabView(f.model.tabs().at(0));
-        f.screen->_goHome();
+        f.screen->goHome();
         QVERIFY(f.screen->isShowingHomePage());
         QVERIFY(view.isNull());
         QCOMPARE(f.model.tabs().size(), 2);
         QCOMPARE(f.header()->height(), 42);
 
         f.made.clear();
-        f.screen->_openService(f.url(2), QStringLiteral("C"));
+        f.screen->openService(f.url(2), QStringLiteral("C"));
         QCOMPARE(f.made, (QStringList{f.url(0), f.url(1), f.url(2)}));
     }
 
@@ -181,7 +181,7 @@ private slots:
         f.openTabs(BrowserModel::maxTabs);
         f.model.switchTab(4);
         if (fromHome)
-            f.screen->_goHome();
+            f.screen->goHome();
         const auto state = [&f] {
             QStringList lines;
             for (const WebViewModel* tab : f.model.tabs())
@@ -205,7 +205,7 @@ private slots:
             }
             menu->close();
         } else if (way == QLatin1String("deep link")) {
-            f.screen->_handleDeepLink(link);
+            f.screen->handleDeepLink(link);
         } else {
             f.screen->openLinkInNewTab(link);
         }
@@ -244,7 +244,7 @@ private slots:
         QFETCH(int, exits);
         Fixture f;
         QString given = QStringLiteral("not answered");
-        f.screen->_showExitDialog([&](std::optional<bool> choice) {
+        f.screen->showExitDialog([&](std::optional<bool> choice) {
             given = choice ? (*choice ? QStringLiteral("true") : QStringLiteral("false"))
                            : QStringLiteral("none");
         });

@@ -54,15 +54,17 @@ private slots:
         QFETCH(bool, message);
         test::ScreenFixture f;
         f.openTabs(1);
+        // What the control reports of the pointer, as it would.
+        ReloadControl* reload = f.screen->header()->reloadControl();
         for (const QString& event : events.split(u' ')) {
             if (event == QLatin1String("down"))
-                f.screen->_onReloadTapDown();
+                emit reload->tapDown();
             else if (event == QLatin1String("up"))
-                f.screen->_onReloadTapUp();
+                emit reload->tapUp();
             else if (event == QLatin1String("cancel"))
-                f.screen->_onReloadTapCancel();
+                emit reload->tapCancel();
             else if (event == QLatin1String("home"))
-                f.screen->_goHome();
+                f.screen->goHome();
             else
                 f.timers.advance(std::chrono::milliseconds(event.toInt()));
         }
@@ -120,7 +122,7 @@ private slots:
     {
         test::ScreenFixture f;
         f.openTabs(1);
-        f.screen->_onReloadTapDown();
+        emit f.screen->header()->reloadControl()->tapDown();
         QCOMPARE(f.timers.live(), 1);
         delete f.screen;
         QCOMPARE(f.timers.live(), 0);
@@ -155,7 +157,7 @@ private slots:
             page->canBack = page->canForward = can;
         }
         if (situation == QLatin1String("home"))
-            f.screen->_goHome();
+            f.screen->goHome();
         if (situation == QLatin1String("discarded"))
             delete f.find(QStringLiteral("webview_") + f.model.tabs().at(0)->id());
         f.find<QAbstractButton>(QStringLiteral("backButton"))->click();
@@ -202,7 +204,7 @@ private slots:
         f.data.clearFails = clearFails;
         f.data.cookiesFail = cookiesFail;
         f.openTabs(1);
-        f.screen->_hardReload();
+        f.screen->hardReload();
         QCOMPARE(f.log, expected);
         QVERIFY(f.messages.isVisible());
         QCOMPARE(f.messages.text(), message);
@@ -214,7 +216,7 @@ private slots:
         test::ScreenFixture f;
         f.openTabs(1);
         fakePage(f, 0)->holdLoads = true;
-        f.screen->_hardReload();
+        f.screen->hardReload();
         QVERIFY(f.log.contains(QStringLiteral("reload https://zarvona.test/0")));
         QVERIFY(!f.messages.isVisible());
         QVERIFY(fakePage(f, 0)->finishLoad());
@@ -226,10 +228,10 @@ private slots:
     void hardReloadWithoutATabDoesNothing()
     {
         test::ScreenFixture f;
-        f.screen->_hardReload();
+        f.screen->hardReload();
         f.openTabs(1);
-        f.screen->_goHome();
-        f.screen->_hardReload();
+        f.screen->goHome();
+        f.screen->hardReload();
         QVERIFY(f.log.isEmpty());
         QVERIFY(!f.messages.isVisible());
     }
@@ -240,7 +242,7 @@ private slots:
         f.data.holdAnswers = true;
         f.openTabs(2);
         f.model.switchTab(0);
-        f.screen->_hardReload();
+        f.screen->hardReload();
         f.model.switchTab(1); // the user moves on meanwhile
         QVERIFY(f.data.releaseOne());
         QVERIFY(f.data.releaseOne());
@@ -255,7 +257,7 @@ private slots:
         test::ScreenFixture f;
         f.data.holdAnswers = true;
         f.openTabs(1);
-        f.screen->_hardReload();
+        f.screen->hardReload();
         // The screen goes, and the tab views with it.
         delete f.screen;
         QVERIFY(f.data.releaseOne());

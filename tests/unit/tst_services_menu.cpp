@@ -244,7 +244,7 @@ private slots:
     {
         test::ScreenFixture f;
         f.find(QStringLiteral("menuButton"))->hide();
-        f.screen->_showServicesPopupMenu();
+        f.screen->showServicesPopupMenu();
         QVERIFY(!f.find(QStringLiteral("servicesMenu")));
     }
 };

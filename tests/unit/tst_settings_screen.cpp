@@ -21,7 +21,7 @@ QStringList selectedCircles(const test::SettingsFixture& f)
     QStringList selected;
     for (ColorCircle* circle : f.find<AccentPalette>(u"accentPalette"_s)->circles()) {
         if (circle->isSelected())
-            selected << ThemeModel::_colorToHex(circle->color());
+            selected << ThemeModel::hexFromColor(circle->color());
     }
     return selected;
 }
@@ -29,7 +29,7 @@ QStringList selectedCircles(const test::SettingsFixture& f)
 // The picker's options as "name" with "*" after the marked one.
 QStringList pickerOptions(test::SettingsFixture& f)
 {
-    f.page->_showStartPagePicker();
+    f.page->showStartPagePicker();
     auto* picker = f.find<StartPagePicker>(u"startPagePicker"_s);
     QStringList options;
     for (ListRow* row : picker->findChildren<ListRow*>()) {
@@ -151,7 +151,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, shown);
         QFETCH(QStringList, options);
-        QCOMPARE(SettingsScreen::_getStartPageName(stored), shown);
+        QCOMPARE(SettingsScreen::startPageName(stored), shown);
         PreferenceStore().setText(u"start_page"_s, stored);
         test::SettingsFixture f;
         QVERIFY(f.loaded());
@@ -164,7 +164,7 @@ private slots:
         {
             test::SettingsFixture f;
             QVERIFY(f.loaded());
-            f.page->_showStartPagePicker();
+            f.page->showStartPagePicker();
             QTest::mouseClick(f.find(u"startOption_hamkor"_s), Qt::LeftButton);
             QCOMPARE(f.row(u"startPageRow"_s)->subtitle(), u"Hamkor Baza"_s);
             QVERIFY(!f.find(u"startPagePicker"_s) || !f.shows(u"startPagePicker"_s));
@@ -175,7 +175,7 @@ private slots:
 
         test::SettingsFixture f;
         QVERIFY(f.loaded());
-        f.page->_showStartPagePicker();
+        f.page->showStartPagePicker();
         QTest::mouseClick(f.find(u"startOption_chizmakor"_s), Qt::LeftButton);
         f.find<QPushButton>(u"saveButton"_s)->click();
         QCOMPARE(SettingsService::load().startPage, u"chizmakor"_s);
@@ -187,7 +187,7 @@ private slots:
     {
         test::SettingsFixture f;
         QVERIFY(f.loaded());
-        f.page->_showStartPagePicker();
+        f.page->showStartPagePicker();
         auto* picker = f.find<StartPagePicker>(u"startPagePicker"_s);
         QTRY_VERIFY(picker->isVisible());
         QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(10, 10));

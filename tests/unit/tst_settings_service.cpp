@@ -92,7 +92,7 @@ private slots:
                      QStringList{QStringLiteral("x"), QStringLiteral("y")});
         raw.sync();
         QVERIFY(!SettingsService::isTestMode());
-        QCOMPARE(SettingsService::getFailedAttempts(), 0);
+        QCOMPARE(SettingsService::failedAttempts(), 0);
         const BrowserSettings loaded = SettingsService::load();
         QVERIFY(loaded.doNotTrack);
         QCOMPARE(loaded.homepage, SettingsService::defaults().homepage);
@@ -112,7 +112,7 @@ private slots:
         }
         QCOMPARE(SettingsService::load().startPage, QStringLiteral("savdo"));
         QVERIFY(!SettingsService::isAdminUnlocked());
-        QCOMPARE(SettingsService::getLockedUntil(), std::nullopt);
+        QCOMPARE(SettingsService::lockedUntil(), std::nullopt);
     }
 
     void unwritableStoreReportsTheFailure()
@@ -126,10 +126,10 @@ private slots:
     void passwordHash()
     {
         QCOMPARE(
-            SettingsService::_hashPassword(QStringLiteral("abc")),
+            SettingsService::hashPassword(QStringLiteral("abc")),
             QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
         // UTF-8 before hashing.
-        QCOMPARE(SettingsService::_hashPassword(QStringLiteral("ü")),
+        QCOMPARE(SettingsService::hashPassword(QStringLiteral("ü")),
                  QString::fromLatin1(
                      QCryptographicHash::hash("\xc3\xbc", QCryptographicHash::Sha256).toHex()));
     }
@@ -152,7 +152,7 @@ private slots:
     void demoPasswordOpensTheDemoBuild()
     {
         if (deployment().adminPasswordSha256
-            != SettingsService::_hashPassword(QStringLiteral("24680")))
+            != SettingsService::hashPassword(QStringLiteral("24680")))
             QSKIP("built with another deployment");
         QVERIFY(SettingsService::verifyAdminPassword(QStringLiteral("24680")));
     }
@@ -172,15 +172,15 @@ private slots:
         QFETCH(QString, entered);
         QFETCH(bool, accepted);
         QSettings().setValue(QStringLiteral("admin_password_hash"),
-                             SettingsService::_hashPassword(QStringLiteral("Parol1")));
+                             SettingsService::hashPassword(QStringLiteral("Parol1")));
         QCOMPARE(SettingsService::verifyAdminPassword(entered), accepted);
         // The stored hash never changes.
         QCOMPARE(raw(QStringLiteral("admin_password_hash")).toString(),
-                 SettingsService::_hashPassword(QStringLiteral("Parol1")));
+                 SettingsService::hashPassword(QStringLiteral("Parol1")));
     }
 
     // Failures are recorded one second apart; then the clock moves on by `after`
-    // microseconds past the last failure and getLockedUntil is asked.
+    // microseconds past the last failure and lockedUntil is asked.
     void lockOut_data()
     {
         QTest::addColumn<int>("failures");
@@ -208,11 +208,11 @@ private slots:
         const auto lastFailure = m_clock.sinceEpoch();
         m_clock.advance(std::chrono::microseconds(after));
 
-        const auto until = SettingsService::getLockedUntil();
+        const auto until = SettingsService::lockedUntil();
         QCOMPARE(until.has_value(), locked);
         if (locked)
             QCOMPARE(*until, lastFailure + 60s);
-        QCOMPARE(SettingsService::getFailedAttempts(), attemptsAfter);
+        QCOMPARE(SettingsService::failedAttempts(), attemptsAfter);
         QCOMPARE(QSettings().contains(QStringLiteral("admin_lock_until")), locked);
     }
 
@@ -236,12 +236,12 @@ private slots:
         QSettings().setValue(QStringLiteral("admin_failed_attempts"), 5);
         QSettings().setValue(QStringLiteral("admin_lock_until"),
                              formatStoredTime(now + std::chrono::seconds(ahead)));
-        QCOMPARE(SettingsService::getLockedUntil(), now + std::chrono::seconds(left));
+        QCOMPARE(SettingsService::lockedUntil(), now + std::chrono::seconds(left));
         // What is stored is the end that holds, so it stays put from now on.
         QCOMPARE(raw(QStringLiteral("admin_lock_until")).toString(),
                  formatStoredTime(now + std::chrono::seconds(left)));
         m_clock.advance(std::chrono::seconds(left) + 1us);
-        QCOMPARE(SettingsService::getLockedUntil(), std::nullopt);
+        QCOMPARE(SettingsService::lockedUntil(), std::nullopt);
     }
 
     void tamperedCountsLockAndNeverWrap_data()
@@ -258,10 +258,10 @@ private slots:
     {
         QFETCH(QString, stored);
         QSettings().setValue(QStringLiteral("admin_failed_attempts"), stored);
-        QCOMPARE(SettingsService::getFailedAttempts(), SettingsService::maxFailedAttempts);
+        QCOMPARE(SettingsService::failedAttempts(), SettingsService::maxFailedAttempts);
         SettingsService::recordFailedAttempt();
-        QCOMPARE(SettingsService::getFailedAttempts(), SettingsService::maxFailedAttempts + 1);
-        QCOMPARE(SettingsService::getLockedUntil(), m_clock.sinceEpoch() + 60s);
+        QCOMPARE(SettingsService::failedAttempts(), SettingsService::maxFailedAttempts + 1);
+        QCOMPARE(SettingsService::lockedUntil(), m_clock.sinceEpoch() + 60s);
     }
 
     void storedEndIsLocalTimeText_data()
@@ -290,12 +290,12 @@ private slots:
         for (int i = 0; i < 5; ++i)
             SettingsService::recordFailedAttempt();
         QSettings().setValue(QStringLiteral("admin_lock_until"), QStringLiteral("soon"));
-        QCOMPARE(SettingsService::getLockedUntil(), std::nullopt);
-        QCOMPARE(SettingsService::getFailedAttempts(), 5);
+        QCOMPARE(SettingsService::lockedUntil(), std::nullopt);
+        QCOMPARE(SettingsService::failedAttempts(), 5);
         QCOMPARE(raw(QStringLiteral("admin_lock_until")).toString(), QStringLiteral("soon"));
 
         SettingsService::recordFailedAttempt();
-        QCOMPARE(SettingsService::getLockedUntil(), m_clock.sinceEpoch() + 60s);
+        QCOMPARE(SettingsService::lockedUntil(), m_clock.sinceEpoch() + 60s);
     }
 
     void successAfterFailuresStartsTheCountAgain()
@@ -303,14 +303,14 @@ private slots:
         for (int i = 0; i < 3; ++i)
             SettingsService::recordFailedAttempt();
         SettingsService::resetFailedAttempts();
-        QCOMPARE(SettingsService::getFailedAttempts(), 0);
+        QCOMPARE(SettingsService::failedAttempts(), 0);
         for (int i = 0; i < 4; ++i)
             SettingsService::recordFailedAttempt();
-        QCOMPARE(SettingsService::getLockedUntil(), std::nullopt);
+        QCOMPARE(SettingsService::lockedUntil(), std::nullopt);
         SettingsService::recordFailedAttempt();
-        QVERIFY(SettingsService::getLockedUntil());
+        QVERIFY(SettingsService::lockedUntil());
         SettingsService::resetFailedAttempts();
-        QCOMPARE(SettingsService::getLockedUntil(), std::nullopt);
+        QCOMPARE(SettingsService::lockedUntil(), std::nullopt);
         QVERIFY(QSettings().allKeys().isEmpty());
     }
 

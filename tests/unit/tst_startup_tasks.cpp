@@ -90,8 +90,8 @@ private slots:
         f.window.show();
         f.timers.advance(1s);
         f.storedTestMode = true;
-        f.screen->_loadTestMode();
-        f.screen->_loadAdminState();
+        f.screen->settingsClosed(SettingsResult::None); // reads both flags again
+        QVERIFY(f.flags.isTestMode());
         QCOMPARE(f.model.tabs().size(), 1);
         QCOMPARE(f.model.currentTab(), opened);
         QCOMPARE(opened->url(), QUrl(productionServices().at(0).url));
@@ -228,7 +228,7 @@ private slots:
         QFETCH(QString, link);
         QFETCH(QString, opened);
         test::ScreenFixture f;
-        f.screen->_handleDeepLink(QUrl(link));
+        f.screen->handleDeepLink(QUrl(link));
         QCOMPARE(openedTab(f), opened);
     }
 
@@ -266,21 +266,24 @@ private slots:
     void linksBeforeTheStartPageStayCurrent_data()
     {
         QTest::addColumn<QString>("startPage");
-        QTest::addColumn<QString>("when"); // the link: "start", "pause", "after"
-        QTest::addColumn<bool>("closeLink"); // its tab closed in the pause
+        QTest::addColumn<QString>("when");     // the link: "start", "pause", "after"
+        QTest::addColumn<bool>("closeLink");   // its tab closed in the pause
         QTest::addColumn<QStringList>("tabs"); // in strip order, the current one starred
         const QString link = u"Hamkor Baza"_s;
         const QString savdo = u"Savdo"_s;
-        QTest::newRow("started with a link") << "savdo" << "start" << false
-                                             << QStringList{link + u'*', savdo};
-        QTest::newRow("handed over in the pause") << "savdo" << "pause" << false
-                                                  << QStringList{link + u'*', savdo};
-        QTest::newRow("handed over after start-up") << "savdo" << "after" << false
-                                                    << QStringList{savdo, link + u'*'};
-        QTest::newRow("home as the start page") << "home" << "start" << false
-                                                << QStringList{link + u'*'};
+        QTest::newRow("started with a link") << "savdo"
+                                             << "start" << false << QStringList{link + u'*', savdo};
+        QTest::newRow("handed over in the pause")
+            << "savdo"
+            << "pause" << false << QStringList{link + u'*', savdo};
+        QTest::newRow("handed over after start-up")
+            << "savdo"
+            << "after" << false << QStringList{savdo, link + u'*'};
+        QTest::newRow("home as the start page") << "home"
+                                                << "start" << false << QStringList{link + u'*'};
         QTest::newRow("the link's tab closed in the pause")
-            << "savdo" << "pause" << true << QStringList{savdo + u'*'};
+            << "savdo"
+            << "pause" << true << QStringList{savdo + u'*'};
     }
 
     void linksBeforeTheStartPageStayCurrent()

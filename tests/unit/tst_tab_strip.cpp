@@ -114,7 +114,7 @@ private slots:
         for (const QString& step : action.split(u' ', Qt::SkipEmptyParts)) {
             const int index = step.right(1).toInt();
             if (step == QLatin1String("home"))
-                f.screen->_goHome();
+                f.screen->goHome();
             else if (step == QLatin1String("plus"))
                 strip(f)->newTabButton()->click();
             else if (step.startsWith(QLatin1String("click")))
@@ -150,8 +150,8 @@ private slots:
     void tabsAreBetween60And220PixelsWide()
     {
         test::ScreenFixture f;
-        f.screen->_openService(f.url(0), QStringLiteral("S"));
-        f.screen->_openService(f.url(1), QString(200, u'a'));
+        f.screen->openService(f.url(0), QStringLiteral("S"));
+        f.screen->openService(f.url(1), QString(200, u'a'));
         const int shortTab = strip(f)->items().at(0)->width();
         QVERIFY(shortTab >= DesktopTab::minimumWidth && shortTab < 100);
         QCOMPARE(strip(f)->items().at(1)->width(), DesktopTab::maximumWidth);

@@ -33,8 +33,8 @@ private slots:
         QTest::newRow("spaces fall back") << QStringLiteral(" #F5E6A3") << accent;
         QTest::newRow("too long for 64 bits falls back")
             << QStringLiteral("#0123456789ABCDEF") << accent;
-        for (const char* length : {"#1", "#12", "#123", "#1234", "#12345", "#1234567",
-                                   "#123456789", "1234567890"})
+        for (const char* length :
+             {"#1", "#12", "#123", "#1234", "#12345", "#1234567", "#123456789", "1234567890"})
             QTest::addRow("%d digits fall back", int(qstrlen(length)) - (length[0] == '#'))
                 << QString::fromLatin1(length) << accent;
     }
@@ -43,7 +43,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QColor, expected);
-        QCOMPARE(ThemeModel::_hexToColor(text).rgba(), expected.rgba());
+        QCOMPARE(ThemeModel::colorFromHex(text).rgba(), expected.rgba());
     }
 
     void colorToHex_data()
@@ -60,11 +60,11 @@ private slots:
     {
         QFETCH(QColor, color);
         QFETCH(QString, expected);
-        QCOMPARE(ThemeModel::_colorToHex(color), expected);
+        QCOMPARE(ThemeModel::hexFromColor(color), expected);
         // Reading it back gives an opaque colour that writes the same text.
-        const QColor read = ThemeModel::_hexToColor(expected);
+        const QColor read = ThemeModel::colorFromHex(expected);
         QCOMPARE(read.alpha(), 255);
-        QCOMPARE(ThemeModel::_colorToHex(read), expected);
+        QCOMPARE(ThemeModel::hexFromColor(read), expected);
     }
 
     void loadFromEmptyStoreWritesNothing()

@@ -1,8 +1,8 @@
 #include "test_environment.h"
 
+#include "utils/theme.h"
 #include "views/icons.h"
 #include "views/load_failure.h"
-#include "utils/theme.h"
 #include "views/notice_panel.h"
 #include "views/page_context_menu.h"
 
@@ -53,12 +53,12 @@ private slots:
 
     void serviceKeysPickTheirIcons()
     {
-        QCOMPARE(_getIcon(QStringLiteral("cart")), Icon::Cart);
-        QCOMPARE(_getIcon(QStringLiteral("3d")), Icon::Cube);
-        QCOMPARE(_getIcon(QStringLiteral("architecture")), Icon::Architecture);
-        QCOMPARE(_getIcon(QStringLiteral("people")), Icon::People);
-        QCOMPARE(_getIcon(QStringLiteral("admin")), Icon::WebPage);
-        QCOMPARE(_getIcon(QString()), Icon::WebPage);
+        QCOMPARE(iconFor(QStringLiteral("cart")), Icon::Cart);
+        QCOMPARE(iconFor(QStringLiteral("3d")), Icon::Cube);
+        QCOMPARE(iconFor(QStringLiteral("architecture")), Icon::Architecture);
+        QCOMPARE(iconFor(QStringLiteral("people")), Icon::People);
+        QCOMPARE(iconFor(QStringLiteral("admin")), Icon::WebPage);
+        QCOMPARE(iconFor(QString()), Icon::WebPage);
     }
 
     void pageMenu_data()

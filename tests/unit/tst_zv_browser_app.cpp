@@ -127,10 +127,10 @@ private slots:
         root.resize(1000, 800);
         root.show();
         BrowserScreen& screen = root.browserScreen();
-        screen._openService(testServices().at(0).url, QStringLiteral("Savdo"));
-        screen._openService(testServices().at(2).url, QStringLiteral("Chizmakor"));
+        screen.openService(testServices().at(0).url, QStringLiteral("Savdo"));
+        screen.openService(testServices().at(2).url, QStringLiteral("Chizmakor"));
 
-        screen._openSettings();
+        screen.openSettings();
         auto* page = root.findChild<SettingsScreen*>();
         QVERIFY(page && page->isVisible());
         QVERIFY(!screen.isVisible());
@@ -139,13 +139,13 @@ private slots:
         if (action == QLatin1String("back")) {
             page->leave();
         } else if (action == QLatin1String("lock")) {
-            page->_lockAdmin();
+            page->lockAdmin();
             page->leave();
         } else if (action == QLatin1String("admin")) {
             QTest::mouseClick(root.findChild<QWidget*>(QStringLiteral("adminEntryRow")),
                               Qt::LeftButton);
         } else {
-            page->_toggleTestMode();
+            page->toggleTestMode();
         }
         QTRY_VERIFY(!root.findChild<SettingsScreen*>());
         QVERIFY(screen.isVisible());
@@ -169,8 +169,8 @@ private slots:
         ZVBrowserApp root(theme, appearance);
         QCOMPARE(root.windowTitle(), QStringLiteral("Zarvona Uz"));
         QCOMPARE(&root.themeModel(), &theme);
-        root.browserScreen()._openService(QStringLiteral("https://zarvona.test/"),
-                                          QStringLiteral("Savdo"));
+        root.browserScreen().openService(QStringLiteral("https://zarvona.test/"),
+                                         QStringLiteral("Savdo"));
         QCOMPARE(root.browserModel().tabs().size(), 1);
     }
 };

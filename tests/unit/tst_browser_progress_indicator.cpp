@@ -1,7 +1,7 @@
 #include "test_environment.h"
 
 #include "models/browser_model.h"
-#include "views/progress_indicator.h"
+#include "views/browser_progress_indicator.h"
 
 #include <QApplication>
 #include <QImage>
@@ -94,4 +94,4 @@ private slots:
 };
 
 ZV_TEST_MAIN(TestProgressIndicator, QApplication)
-#include "tst_progress_indicator.moc"
+#include "tst_browser_progress_indicator.moc"

@@ -1,4 +1,4 @@
-#include "views/progress_indicator.h"
+#include "views/browser_progress_indicator.h"
 
 #include "models/browser_model.h"
 
