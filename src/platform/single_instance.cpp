@@ -11,7 +11,6 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
-#include <QTimer>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -106,8 +105,8 @@ std::optional<QString> SingleInstance::privateRuntimeFolder(QString* why)
     }
 #ifdef Q_OS_UNIX
     struct stat status {};
-    if (::stat(QFile::encodeName(folder).constData(), &status) != 0
-        || status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || status.st_uid != ::geteuid()
+        || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         *why = QStringLiteral("the runtime folder \"%1\" is not private to the user").arg(folder);
         return std::nullopt;
     }
@@ -131,6 +130,11 @@ SingleInstance::SingleInstance(std::optional<QString> folder, QObject* parent)
 SingleInstance::~SingleInstance()
 {
     stopListening();
+}
+
+void SingleInstance::setTimerSource(const TimerSource& timers)
+{
+    m_timers = &timers;
 }
 
 SingleInstance::Claim SingleInstance::claim()
@@ -230,11 +234,15 @@ void SingleInstance::accept()
             socket->deleteLater();
             continue;
         }
-        m_pending.insert(socket, {});
+        // The timer is dropped with the connection, so the drop waits for the
+        // timer's own call to have ended.
+        const auto late = [this, socket] {
+            QMetaObject::invokeMethod(
+                this, [this, socket] { drop(socket); }, Qt::QueuedConnection);
+        };
+        m_pending.insert(socket, {{}, m_timers->start(messageTimeout, late)});
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
-        // Slow senders lose their place.
-        QTimer::singleShot(messageTimeout, socket, [this, socket] { drop(socket); });
         read(socket);
     }
 }
@@ -244,14 +252,15 @@ void SingleInstance::read(QLocalSocket* socket)
     auto pending = m_pending.find(socket);
     if (pending == m_pending.end())
         return;
-    pending->append(socket->read(maxMessage + 1 - pending->size()));
-    const qsizetype end = pending->indexOf('\n');
+    QByteArray& received = pending->received;
+    received.append(socket->read(maxMessage + 1 - received.size()));
+    const qsizetype end = received.indexOf('\n');
     if (end < 0) {
-        if (pending->size() > maxMessage)
+        if (received.size() > maxMessage)
             drop(socket);
         return;
     }
-    const QString message = QString::fromUtf8(pending->left(end));
+    const QString message = QString::fromUtf8(received.left(end));
     m_pending.remove(socket);
     socket->disconnect(this);
     emit messageReceived(message);

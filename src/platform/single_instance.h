@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/timer.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -50,6 +52,9 @@ public:
                             QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // Times the slow senders; the system's timers by default.
+    void setTimerSource(const TimerSource& timers);
+
     Claim claim();
     // From a later launch: hands one line to the running app and waits for its
     // answer. A message too long to take is replaced by `fallback`.
@@ -79,8 +84,13 @@ private:
     QString m_unusable; // why there is no folder, when there is none
     std::unique_ptr<InstanceLock> m_lock;
     QLocalServer* m_server = nullptr;
-    // Bytes received so far from each open connection.
-    QHash<QLocalSocket*, QByteArray> m_pending;
+    struct Pending {
+        QByteArray received;
+        std::shared_ptr<OneShotTimer> deadline; // slow senders lose their place
+    };
+    // What each open connection has sent so far.
+    QHash<QLocalSocket*, Pending> m_pending;
+    const TimerSource* m_timers = &TimerSource::system();
 };
 
 } // namespace zv

@@ -12,7 +12,6 @@ namespace zv {
 namespace {
 
 constexpr int cornerRadius = 8;
-const char* dangerProperty = "zvDanger";
 
 // Draws the menu's panel and entries: tall entries, red ones where marked, and a
 // rounded panel.

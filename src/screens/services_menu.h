@@ -35,6 +35,8 @@ class ServicesMenu : public QMenu {
 public:
     static constexpr int entryHeight = 48;
     static inline const QColor dangerColor = QColor::fromRgba(0xFFE53E3E);
+    // Set on the entries drawn in dangerColor.
+    static constexpr const char* dangerProperty = "zvDanger";
 
     ServicesMenu(const QList<MenuEntry>& entries, QWidget* parent);
 

@@ -31,10 +31,13 @@ MessageBar::MessageBar(QWidget* window)
     layout->setContentsMargins(16, 14, 16, 14);
     layout->addWidget(m_label);
 
-    m_hideTimer.setSingleShot(true);
-    connect(&m_hideTimer, &QTimer::timeout, this, &QWidget::hide);
     window->installEventFilter(this);
     hide();
+}
+
+void MessageBar::setTimerSource(const TimerSource& timers)
+{
+    m_timers = &timers;
 }
 
 QString MessageBar::text() const
@@ -52,7 +55,8 @@ void MessageBar::showMessage(const QString& text, const QColor& background,
     show();
     raise();
     update();
-    m_hideTimer.start(duration);
+    // A new message replaces the old one's timer too.
+    m_hideTimer = m_timers->start(duration, [this] { hide(); });
     QAccessibleEvent announce(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&announce);
     emit messageShown(text, background);

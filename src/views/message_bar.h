@@ -1,10 +1,12 @@
 #pragma once
 
+#include "utils/timer.h"
+
 #include <QColor>
-#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+#include <memory>
 
 class QLabel;
 
@@ -24,6 +26,7 @@ public:
 
     void showMessage(const QString& text, const QColor& background = defaultBackground,
                      std::chrono::milliseconds duration = defaultDuration);
+    void setTimerSource(const TimerSource& timers);
 
     QString text() const;
     QColor background() const { return m_background; }
@@ -42,7 +45,8 @@ private:
     QLabel* m_label;
     QColor m_background = defaultBackground;
     std::chrono::milliseconds m_duration = defaultDuration;
-    QTimer m_hideTimer;
+    const TimerSource* m_timers = &TimerSource::system();
+    std::unique_ptr<OneShotTimer> m_hideTimer;
 };
 
 } // namespace zv

@@ -47,6 +47,9 @@ private slots:
         demo::addDemoPages(EngineEnvironment::current().platform());
     }
 
+    // Each picture starts from the stored flags' defaults.
+    void init() { clearPreferences(); }
+
     void homePage_data()
     {
         QTest::addColumn<bool>("testMode");
@@ -78,8 +81,6 @@ private slots:
         QTRY_VERIFY(app.window.findChild<QWidget*>(QStringLiteral("versionRow")));
         QTest::qWait(100);
         save(app.window, QStringLiteral("settings"));
-        SettingsService::setTestMode(false);
-        SettingsService::setAdminUnlocked(false);
     }
 
     void exitQuestion()

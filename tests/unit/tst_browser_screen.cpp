@@ -57,10 +57,27 @@ private slots:
     void homePageButtonsOpenServicesAndAskBeforeExit()
     {
         Fixture f;
+        auto* exit = f.find<QAbstractButton>(QStringLiteral("exitButton"));
+        QVERIFY(exit);
+        // "Yo'q" leaves all as it was.
+        exit->click();
+        QTRY_VERIFY(f.find<QDialog>(QStringLiteral("exitDialog")));
+        f.find<QPushButton>(QStringLiteral("exitNoButton"))->click();
+        QTRY_VERIFY(!f.find<QDialog>(QStringLiteral("exitDialog")));
+        QCOMPARE(f.exits, 0);
+        QVERIFY(f.screen->isShowingHomePage());
+
         auto* savdo = f.find<QAbstractButton>(QStringLiteral("card_savdo"));
         QVERIFY(savdo);
         savdo->click();
         QCOMPARE(f.model.currentTab()->serviceName(), QStringLiteral("Savdo"));
+
+        // "Ha, chiqish" ends the app.
+        f.screen->goHome();
+        exit->click();
+        QTRY_VERIFY(f.find<QDialog>(QStringLiteral("exitDialog")));
+        f.find<QPushButton>(QStringLiteral("exitYesButton"))->click();
+        QCOMPARE(f.exits, 1);
     }
 
     void fullscreenSlidesTheHeaderAway()

@@ -9,6 +9,7 @@
 #include <QApplication>
 
 using namespace zv;
+using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 class TestHeaderControls : public QObject {
@@ -270,44 +271,65 @@ private slots:
     void messageBarShowsTheNewestMessage()
     {
         test::ScreenFixture f;
+        f.messages.setTimerSource(f.timers);
         f.messages.showMessage(QStringLiteral("birinchi"));
         QCOMPARE(f.messages.duration(), 4s);
-        f.messages.showMessage(QStringLiteral("ikkinchi"), QColor::fromRgba(0xFF4CAF50), 3s);
+        f.timers.advance(3s);
+        f.messages.showMessage(QStringLiteral("ikkinchi"), status::green, 3s);
         QCOMPARE(f.messages.text(), QStringLiteral("ikkinchi"));
-        QCOMPARE(f.messages.background(), QColor::fromRgba(0xFF4CAF50));
+        QCOMPARE(f.messages.background(), status::green);
         QVERIFY(f.messages.isVisible());
         QVERIFY(f.messages.geometry().bottom() < f.window.height());
-        QTRY_VERIFY_WITH_TIMEOUT(!f.messages.isVisible(), 5000);
+        // The first message's time no longer counts; the second's does.
+        f.timers.advance(2s);
+        QVERIFY(f.messages.isVisible());
+        f.timers.advance(1s);
+        QVERIFY(!f.messages.isVisible());
     }
 
-    // Keys and what they must have done, on three tabs with the second current.
+    // Keys and what they must have done, on three tabs (zarvona.test/0, /1, /2)
+    // with the second current: what the engine was asked, the tabs left and the
+    // current one, and whether the home page or the menu shows.
     void shortcuts_data()
     {
         QTest::addColumn<QKeySequence>("keys");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("Ctrl+R") << QKeySequence(Qt::CTRL | Qt::Key_R) << "reload 1";
-        QTest::newRow("F5") << QKeySequence(Qt::Key_F5) << "reload 1";
-        QTest::newRow("Ctrl+Shift+R")
-            << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R) << "reloadBypassingCache 1";
-        QTest::newRow("Shift+F5") << QKeySequence(Qt::SHIFT | Qt::Key_F5)
-                                  << "reloadBypassingCache 1";
-        QTest::newRow("Alt+Left") << QKeySequence(Qt::ALT | Qt::Key_Left) << "back 1";
-        QTest::newRow("Alt+Right") << QKeySequence(Qt::ALT | Qt::Key_Right) << "forward 1";
-        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W) << "closed 1";
-        QTest::newRow("Ctrl+Tab") << QKeySequence(Qt::CTRL | Qt::Key_Tab) << "current 2";
-        QTest::newRow("Ctrl+PgDown") << QKeySequence(Qt::CTRL | Qt::Key_PageDown) << "current 2";
-        QTest::newRow("Ctrl+Shift+Tab")
-            << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab) << "current 0";
-        QTest::newRow("Ctrl+PgUp") << QKeySequence(Qt::CTRL | Qt::Key_PageUp) << "current 0";
-        QTest::newRow("Alt+Home") << QKeySequence(Qt::ALT | Qt::Key_Home) << "home";
-        QTest::newRow("Alt+F") << QKeySequence(Qt::ALT | Qt::Key_F) << "menu";
-        QTest::newRow("Ctrl+P") << QKeySequence(Qt::CTRL | Qt::Key_P) << "print 1";
+        QTest::addColumn<QStringList>("engine");
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<bool>("menu");
+        const QString page = QStringLiteral("https://zarvona.test/1");
+        const auto row = [](const char* name, const QKeySequence& keys, const QStringList& engine,
+                            int tabs = 3, int current = 1, bool home = false, bool menu = false) {
+            QTest::newRow(name) << keys << engine << tabs << current << home << menu;
+        };
+        row("Ctrl+R", QKeySequence(Qt::CTRL | Qt::Key_R), {u"reload "_s + page});
+        row("F5", QKeySequence(Qt::Key_F5), {u"reload "_s + page});
+        // Past the cache, and nothing cleared.
+        row("Ctrl+Shift+R", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+            {u"reloadBypassingCache "_s + page});
+        row("Shift+F5", QKeySequence(Qt::SHIFT | Qt::Key_F5), {u"reloadBypassingCache "_s + page});
+        row("Alt+Left", QKeySequence(Qt::ALT | Qt::Key_Left), {u"back "_s + page});
+        row("Alt+Right", QKeySequence(Qt::ALT | Qt::Key_Right), {u"forward "_s + page});
+        row("Ctrl+P", QKeySequence(Qt::CTRL | Qt::Key_P), {u"print "_s + page});
+        // The next tab takes the closed one's place.
+        row("Ctrl+W", QKeySequence(Qt::CTRL | Qt::Key_W), {}, 2, 1);
+        row("Ctrl+Tab", QKeySequence(Qt::CTRL | Qt::Key_Tab), {}, 3, 2);
+        row("Ctrl+PgDown", QKeySequence(Qt::CTRL | Qt::Key_PageDown), {}, 3, 2);
+        row("Ctrl+Shift+Tab", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), {}, 3, 0);
+        row("Ctrl+PgUp", QKeySequence(Qt::CTRL | Qt::Key_PageUp), {}, 3, 0);
+        row("Alt+Home", QKeySequence(Qt::ALT | Qt::Key_Home), {}, 3, 1, true);
+        row("Alt+F", QKeySequence(Qt::ALT | Qt::Key_F), {}, 3, 1, false, true);
     }
 
     void shortcuts()
     {
         QFETCH(QKeySequence, keys);
-        QFETCH(QString, expected);
+        QFETCH(QStringList, engine);
+        QFETCH(int, tabs);
+        QFETCH(int, current);
+        QFETCH(bool, home);
+        QFETCH(bool, menu);
         test::ScreenFixture f;
         f.openTabs(3);
         f.model.switchTab(1);
@@ -315,32 +337,18 @@ private slots:
             fakePage(f, i)->canBack = fakePage(f, i)->canForward = true;
         QApplication::setActiveWindow(&f.window);
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
-        const QString page = f.url(1);
         const WebViewModel* second = f.model.tabs().at(1);
 
         QTest::keySequence(&f.window, keys);
         QApplication::processEvents();
 
-        QString seen;
-        if (f.log == QStringList{QStringLiteral("reload ") + page})
-            seen = QStringLiteral("reload 1");
-        else if (f.log == QStringList{QStringLiteral("reloadBypassingCache ") + page})
-            seen = QStringLiteral("reloadBypassingCache 1"); // nothing cleared
-        else if (f.log == QStringList{QStringLiteral("back ") + page})
-            seen = QStringLiteral("back 1");
-        else if (f.log == QStringList{QStringLiteral("forward ") + page})
-            seen = QStringLiteral("forward 1");
-        else if (f.log == QStringList{QStringLiteral("print ") + page})
-            seen = QStringLiteral("print 1");
-        else if (f.model.tabs().size() == 2 && !f.model.tabs().contains(second))
-            seen = QStringLiteral("closed 1");
-        else if (f.screen->isShowingHomePage())
-            seen = QStringLiteral("home");
-        else if (f.find(QStringLiteral("servicesMenu")))
-            seen = QStringLiteral("menu");
-        else
-            seen = QStringLiteral("current %1").arg(f.model.currentIndex());
-        QCOMPARE(seen, expected);
+        QCOMPARE(f.log, engine);
+        QCOMPARE(f.model.tabs().size(), tabs);
+        QCOMPARE(f.model.tabs().contains(second), tabs == 3);
+        QCOMPARE(f.model.currentIndex(), current);
+        QCOMPARE(f.screen->isShowingHomePage(), home);
+        QCOMPARE(f.find(QStringLiteral("servicesMenu")) != nullptr, menu);
+        QVERIFY(!f.messages.isVisible());
     }
 
     void focusReachesEveryHeaderControl()

@@ -140,8 +140,13 @@ private slots:
         QTRY_VERIFY(menu->isVisible());
         QStringList shown;
         for (QAction* action : menu->actions())
-            shown << (action->isSeparator() ? QStringLiteral("—") : action->text());
-        QCOMPARE(shown.size(), lines.size());
+            shown << (action->isSeparator()
+                          ? QStringLiteral("—")
+                          : action->text()
+                                + (action->property(ServicesMenu::dangerProperty).toBool()
+                                       ? u"!"_s
+                                       : QString()));
+        QCOMPARE(shown, lines);
         QAction* exit = menu->actions().constLast();
         QCOMPARE(menu->actionGeometry(exit).height(), ServicesMenu::entryHeight);
         menu->close();
@@ -182,30 +187,46 @@ private slots:
         }
     }
 
+    // Each entry and what choosing it did, with one tab open in test mode with the
+    // administrator unlocked: the new tab's name and address, if any, and what else
+    // happened.
     void choices_data()
     {
         QTest::addColumn<QString>("entry");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("Bosh sahifa") << "Bosh sahifa"
-                                     << "home";
-        QTest::newRow("a service") << "Fazo Sahna"
-                                   << "tab Fazo Sahna";
+        QTest::addColumn<QString>("newTab");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<QStringList>("engine");
+        QTest::addColumn<bool>("settings");
+        QTest::addColumn<bool>("exitDialog");
+        const QStringList none;
+        QTest::newRow("Bosh sahifa")
+            << "Bosh sahifa" << QString() << QString() << true << none << false << false;
+        QTest::newRow("a service")
+            << "Fazo Sahna"
+            << "Fazo Sahna" << testServices().at(1).url << false << none << false << false;
         QTest::newRow("Admin") << "Admin"
-                               << "tab Admin";
-        QTest::newRow("Yangilash") << "Yangilash"
-                                   << "reload";
-        QTest::newRow("Sozlamalar") << "Sozlamalar"
-                                    << "settings";
-        QTest::newRow("Chiqish") << "Chiqish"
-                                 << "exit dialog";
-        QTest::newRow("dismissed") << ""
-                                   << "nothing";
+                               << "Admin" << adminService().url << false << none << false << false;
+        QTest::newRow("Yangilash")
+            << "Yangilash" << QString() << QString() << false
+            << QStringList{u"reload https://zarvona.test/0"_s} << false << false;
+        QTest::newRow("Sozlamalar")
+            << "Sozlamalar" << QString() << QString() << false << none << true << false;
+        QTest::newRow("Chiqish") << "Chiqish" << QString() << QString() << false << none << false
+                                 << true;
+        QTest::newRow("dismissed")
+            << "" << QString() << QString() << false << none << false << false;
     }
 
     void choices()
     {
         QFETCH(QString, entry);
-        QFETCH(QString, expected);
+        QFETCH(QString, newTab);
+        QFETCH(QString, address);
+        QFETCH(bool, home);
+        QFETCH(QStringList, engine);
+        QFETCH(bool, settings);
+        QFETCH(bool, exitDialog);
         test::ScreenFixture f;
         f.flags.setTestMode(true);
         f.flags.setAdminUnlocked(true);
@@ -219,25 +240,16 @@ private slots:
             choose(menu, entry);
         }
 
-        QString seen = QStringLiteral("nothing");
-        auto* dialog = f.find<QDialog>(QStringLiteral("exitDialog"));
-        if (f.model.tabs().size() == 2)
-            seen = QStringLiteral("tab ") + f.model.currentTab()->title();
-        else if (f.screen->isShowingHomePage())
-            seen = QStringLiteral("home");
-        else if (!f.log.isEmpty())
-            seen = f.log.join(u',').startsWith(QLatin1String("reload")) ? QStringLiteral("reload")
-                                                                        : f.log.join(u',');
-        else if (!settingsAsked.isEmpty())
-            seen = QStringLiteral("settings");
-        else if (dialog)
-            seen = QStringLiteral("exit dialog");
-        QCOMPARE(seen, expected);
+        QCOMPARE(f.model.tabs().size(), newTab.isEmpty() ? 1 : 2);
+        if (!newTab.isEmpty()) {
+            QCOMPARE(f.model.currentTab()->title(), newTab);
+            QCOMPARE(f.model.currentTab()->url(), QUrl(address));
+        }
+        QCOMPARE(f.screen->isShowingHomePage(), home);
+        QCOMPARE(f.log, engine);
+        QCOMPARE(!settingsAsked.isEmpty(), settings);
+        QCOMPARE(f.find<QDialog>(QStringLiteral("exitDialog")) != nullptr, exitDialog);
         QCOMPARE(f.exits, 0); // leaving needs the dialog's "Ha, chiqish"
-        if (expected == QLatin1String("tab Admin"))
-            QCOMPARE(f.model.currentTab()->url(), QUrl(adminService().url));
-        if (expected == QLatin1String("tab Fazo Sahna"))
-            QCOMPARE(f.model.currentTab()->url(), QUrl(testServices().at(1).url));
     }
 
     void aMenuButtonOffScreenOpensNothing()

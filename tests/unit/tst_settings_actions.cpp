@@ -171,14 +171,21 @@ private slots:
         QTest::addColumn<bool>("from");
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("result");
-        QTest::newRow("five taps in production") << false << "tap tap tap tap tap"
-                                                 << "test_mode_on";
-        QTest::newRow("five taps in test mode") << true << "tap tap tap tap tap"
-                                                << "test_mode_off";
-        QTest::newRow("the banner's button") << true << "off"
-                                             << "test_mode_off";
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QList<QColor>>("colours");
+        const QStringList on{u"Test rejim yoqildi. Ilovani qayta ishga tushiring."_s};
+        const QStringList off{u"Prod rejimga qaytildi. Ilovani qayta ishga tushiring."_s};
+        QTest::newRow("five taps in production")
+            << false << "tap tap tap tap tap"
+            << "test_mode_on" << on << QList<QColor>{status::orange};
+        QTest::newRow("five taps in test mode")
+            << true << "tap tap tap tap tap"
+            << "test_mode_off" << off << QList<QColor>{status::green};
+        QTest::newRow("the banner's button")
+            << true << "off"
+            << "test_mode_off" << off << QList<QColor>{status::green};
         QTest::newRow("four taps switch nothing") << false << "tap tap tap tap"
-                                                  << "open";
+                                                  << "open" << QStringList() << QList<QColor>();
     }
 
     void testModeSwitch()
@@ -186,6 +193,8 @@ private slots:
         QFETCH(bool, from);
         QFETCH(QString, steps);
         QFETCH(QString, result);
+        QFETCH(QStringList, messages);
+        QFETCH(QList<QColor>, colours);
         SettingsService::setTestMode(from);
         test::SettingsFixture f;
         QVERIFY(f.loaded());
@@ -198,17 +207,11 @@ private slots:
                 f.find<QPushButton>(u"testModeOffButton"_s)->click();
         }
         QCOMPARE(f.result, result);
-        if (result == QLatin1String("open")) {
-            QCOMPARE(SettingsService::isTestMode(), from);
-            QVERIFY(shown.texts.isEmpty());
-            return;
-        }
-        QCOMPARE(SettingsService::isTestMode(), !from);
-        QCOMPARE(shown.texts,
-                 QStringList{from ? u"Prod rejimga qaytildi. Ilovani qayta ishga tushiring."_s
-                                  : u"Test rejim yoqildi. Ilovani qayta ishga tushiring."_s});
-        QCOMPARE(shown.colours.at(0), QColor::fromRgba(from ? 0xFF4CAF50 : 0xFFFF9800));
-        QCOMPARE(f.messages.duration(), 3s);
+        QCOMPARE(SettingsService::isTestMode(), result == QLatin1String("open") ? from : !from);
+        QCOMPARE(shown.texts, messages);
+        QCOMPARE(shown.colours, colours);
+        if (!messages.isEmpty())
+            QCOMPARE(f.messages.duration(), 3s);
     }
 
     void tapsCountAfreshOnEachOpening()

@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "manual_timers.h"
 #include "test_environment.h"
 
 #include "platform/single_instance.h"
@@ -81,7 +82,9 @@ private slots:
     void oversizedSlowAndFloodingClientsAreDropped()
     {
         QTemporaryDir folder;
+        test::ManualTimers timers;
         SingleInstance instance(folder.path());
+        instance.setTimerSource(timers);
         QCOMPARE(instance.claim(), SingleInstance::Claim::Ours);
         QSignalSpy received(&instance, &SingleInstance::messageReceived);
 
@@ -101,18 +104,21 @@ private slots:
             client->connectToServer(instance.socketPath());
             flood.push_back(std::move(client));
         }
-        // The event loop keeps running through it all.
+        // The event loop keeps running through it all, and the slow sender is
+        // dropped once its time is up.
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
         ticker.start(50);
-        QTRY_COMPARE_WITH_TIMEOUT(slow->state(), QLocalSocket::UnconnectedState, 5000);
-        QVERIFY(ticks > 0);
+        QTRY_VERIFY(ticks > 1);
+        QCOMPARE(slow->state(), QLocalSocket::ConnectedState);
+        timers.advance(SingleInstance::messageTimeout);
+        QTRY_COMPARE(slow->state(), QLocalSocket::UnconnectedState);
         QCOMPARE(received.size(), 0);
 
         // Once they are gone, a proper message gets through.
         flood.clear();
-        QTest::qWait(int(SingleInstance::messageTimeout.count()) + 200);
+        timers.advance(SingleInstance::messageTimeout);
         SingleInstance later(folder.path());
         const auto result =
             QtConcurrent::run([&later] { return later.send(raise, raise, 2000ms); });
