@@ -112,6 +112,16 @@ void BrowserScreen::setBrowsingData(BrowsingData* browsingData)
     m_browsingData = browsingData;
 }
 
+void BrowserScreen::setSettingsReader(SettingsReader reader)
+{
+    m_settings = std::move(reader);
+}
+
+void BrowserScreen::setDeepLinkSource(DeepLinkSource* source)
+{
+    m_deepLinks = source;
+}
+
 void BrowserScreen::setTimerSource(const TimerSource& timers)
 {
     m_timers = &timers;

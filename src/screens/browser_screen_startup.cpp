@@ -13,16 +13,6 @@
 
 namespace zv {
 
-void BrowserScreen::setSettingsReader(SettingsReader reader)
-{
-    m_settings = std::move(reader);
-}
-
-void BrowserScreen::setDeepLinkSource(DeepLinkSource* source)
-{
-    m_deepLinks = source;
-}
-
 void BrowserScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
