@@ -225,8 +225,14 @@ void BrowserScreen::rebuild()
     const int headerHeight = m_showHomePage ? headerHeightHome : headerHeightTabs;
     const bool headerInView = !m_model.isFullscreen();
     m_header->setFixedHeight(headerHeight);
-    animate(m_headerTop, headerInView ? 0 : -headerHeight);
-    animate(m_contentInset, headerInView ? headerHeight : 0);
+    // The slide in and out of full screen animates. The header's room for the
+    // progress bar (42 or 45 pixels) comes at once: animated, it resized the page
+    // every frame while it loaded, which held the first page back by about a
+    // fifth of a second and kept a set of buffers per size.
+    const bool slide = headerInView != m_headerWasInView;
+    m_headerWasInView = headerInView;
+    moveTo(m_headerTop, headerInView ? 0 : -headerHeight, slide);
+    moveTo(m_contentInset, headerInView ? headerHeight : 0, slide);
     m_header->raise();
     layoutRegions();
 }
@@ -241,25 +247,37 @@ void BrowserScreen::_buildHomePage()
     // The home page follows the flags by itself.
 }
 
-void BrowserScreen::animate(QVariantAnimation& animation, int to)
+namespace {
+
+// Where an animated value stands: on its way while running, else at its end.
+int positionOf(const QVariantAnimation& animation)
+{
+    return animation.state() == QAbstractAnimation::Running ? animation.currentValue().toInt()
+                                                            : animation.endValue().toInt();
+}
+
+} // namespace
+
+void BrowserScreen::moveTo(QVariantAnimation& animation, int to, bool animated)
 {
     if (animation.endValue().toInt() == to)
         return;
-    const int from = animation.currentValue().toInt();
+    const int from = positionOf(animation);
     animation.stop();
-    animation.setStartValue(from);
+    animation.setStartValue(animated ? from : to);
     animation.setEndValue(to);
-    animation.start();
+    if (animated)
+        animation.start();
 }
 
 void BrowserScreen::layoutRegions()
 {
-    const int inset = m_contentInset.currentValue().toInt();
+    const int inset = positionOf(m_contentInset);
     const QRect content(0, inset, width(), std::max(0, height() - inset));
     m_homePage->setGeometry(content);
     if (m_tabStack)
         m_tabStack->setGeometry(content);
-    m_header->setGeometry(0, m_headerTop.currentValue().toInt(), width(), m_header->height());
+    m_header->setGeometry(0, positionOf(m_headerTop), width(), m_header->height());
 }
 
 void BrowserScreen::resizeEvent(QResizeEvent* event)

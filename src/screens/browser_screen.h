@@ -115,7 +115,8 @@ private:
     void _buildHeader();
     void _buildHomePage();
     void layoutRegions();
-    void animate(QVariantAnimation& animation, int to);
+    // To `to`, over slideDurationMs when animated, else at once.
+    void moveTo(QVariantAnimation& animation, int to, bool animated);
     void confirmExit();
     void installShortcuts();
     void onTabClicked(int index);
@@ -159,6 +160,7 @@ private:
     HeaderBar* m_header;
     HomePage* m_homePage;
     QPointer<TabStack> m_tabStack;
+    bool m_headerWasInView = true;
     QVariantAnimation m_headerTop;
     QVariantAnimation m_contentInset;
 };

@@ -99,6 +99,7 @@ void DesktopTab::setActive(bool active)
         return;
     m_active = active;
     m_close->setColor(QColor::fromRgba(active ? 0xFF555555 : 0xFF999999));
+    m_activeChanged = true; // another weight: another width, and a repaint
     refresh();
     QAccessible::State changed;
     changed.selected = true;
@@ -118,7 +119,12 @@ void DesktopTab::refresh()
 {
     if (!m_tab)
         return;
+    // A tab shows only its label: the page's progress and loading changes notify
+    // too, and a repaint for nothing would compose the whole window again.
     const QString label = labelFor(*m_tab);
+    if (label == m_label && !m_activeChanged)
+        return;
+    m_activeChanged = false;
     if (label != m_label) {
         m_label = label;
         setToolTip(label);

@@ -49,6 +49,7 @@ private:
     QPointer<WebViewModel> m_tab;
     int m_index;
     bool m_active = false;
+    bool m_activeChanged = false;
     QString m_label;
     IconButton* m_close;
 };

@@ -51,10 +51,16 @@ void BrowserProgressIndicator::refresh()
             value = std::min(progress, 1.0);
         }
     }
+    // Painted only when what it shows has moved by a step a user can see: each
+    // repaint composes the whole window again, page included.
+    const bool visibleChange = state != m_state || std::abs(value - m_value) >= 0.05
+                               || (state == State::Determinate && value >= 1.0);
     m_state = state;
-    m_value = value;
+    if (visibleChange)
+        m_value = value;
     sweepWhileShown();
-    update();
+    if (visibleChange)
+        update();
 }
 
 void BrowserProgressIndicator::sweepWhileShown()

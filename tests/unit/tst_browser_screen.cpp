@@ -80,6 +80,20 @@ private slots:
         QCOMPARE(f.exits, 1);
     }
 
+    // Only the slide in and out of full screen animates: the header's room for the
+    // progress bar comes at once, so a loading page is not resized frame by frame.
+    void theRoomForTheProgressBarComesAtOnce()
+    {
+        Fixture f;
+        QCOMPARE(f.content()->y(), 42);
+        f.screen->openService(f.url(0), QStringLiteral("Savdo"));
+        QCOMPARE(f.content()->y(), 45);
+        QCOMPARE(f.header()->geometry(), QRect(0, 0, 1000, 45));
+        f.screen->goHome();
+        QCOMPARE(f.content()->y(), 42);
+        QCOMPARE(f.header()->height(), 42);
+    }
+
     void fullscreenSlidesTheHeaderAway()
     {
         Fixture f;

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QEvent>
 #include <QScrollBar>
 
 using namespace zv;
@@ -53,6 +54,38 @@ private slots:
             tab->setServiceName(service);
         tab->updateTitle(title);
         QCOMPARE(DesktopTab::labelFor(*tab), label);
+    }
+
+    // A loading page reports its progress many times a second; the tab shows only
+    // its label, and every repaint composes the whole window, page included.
+    void aTabRepaintsOnlyWhenItsLabelChanges()
+    {
+        test::ScreenFixture f;
+        f.openTabs(1);
+        DesktopTab* item = strip(f)->items().constFirst();
+        QApplication::processEvents();
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } counter;
+        item->installEventFilter(&counter);
+        WebViewModel* tab = f.model.tabs().constFirst();
+        for (const double progress : {0.1, 0.3, 0.6, 0.9}) {
+            tab->updateProgress(progress);
+            QApplication::processEvents();
+        }
+        tab->setLoading(false);
+        QApplication::processEvents();
+        QCOMPARE(counter.paints, 0);
+        tab->updateTitle(QStringLiteral("Boshqa sarlavha")); // the service name stays
+        QApplication::processEvents();
+        QCOMPARE(counter.paints, 0);
+        tab->setServiceName(QStringLiteral("Chizmakor"));
+        QTRY_VERIFY(counter.paints > 0);
     }
 
     void aTabFollowsItsOwnModelWithoutTheHeader()
