@@ -6,6 +6,7 @@
 
 #include "models/theme_model.h"
 #include "screens/accent_palette.h"
+#include "screens/admin_section.h"
 #include "screens/start_page_picker.h"
 #include "services/settings_service.h"
 #include "utils/guarded.h"
@@ -241,38 +242,6 @@ QWidget* SettingsScreen::buildCacheRow()
     return row;
 }
 
-void SettingsScreen::buildAdminSection(QWidget* list)
-{
-    auto* header = new SectionHeader(QStringLiteral("Admin panel"), list);
-    m_adminStatus = new ListRow(QString(), list);
-    m_adminStatus->setObjectName(QStringLiteral("adminStatusRow"));
-    auto* buttons = new QWidget;
-    m_lockButton = makeTextButton(QStringLiteral("Yopish"), {}, buttons);
-    m_lockButton->setObjectName(QStringLiteral("lockAdminButton"));
-    m_unlockButton = new QPushButton(QStringLiteral("Ochish"), buttons);
-    m_unlockButton->setObjectName(QStringLiteral("unlockAdminButton"));
-    m_unlockButton->setCursor(Qt::PointingHandCursor);
-    m_unlockButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background: palette(highlight); color: palette(highlighted-text);"
-        " border: none; border-radius: 18px; padding: 8px 20px; font-weight: 600; }"
-        " QPushButton:focus { border: 2px solid palette(text); }"));
-    connect(m_lockButton, &QPushButton::clicked, this, &SettingsScreen::lockAdmin);
-    connect(m_unlockButton, &QPushButton::clicked, this, &SettingsScreen::_showAdminPasswordDialog);
-    auto* buttonRow = new QHBoxLayout(buttons);
-    buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->addWidget(m_lockButton);
-    buttonRow->addWidget(m_unlockButton);
-    m_adminStatus->setTrailing(buttons);
-
-    m_adminEntry = new ListRow(QStringLiteral("Admin panelga kirish"), list);
-    m_adminEntry->setObjectName(QStringLiteral("adminEntryRow"));
-    m_adminEntry->setActionable(true);
-    m_adminEntry->setLeadingIcon(Icon::AdminSettings, palette().color(QPalette::WindowText));
-    m_adminEntry->setTrailing(new IconView(Icon::ChevronRight, 24, QColor::fromRgba(0xFF9E9E9E)));
-    connect(m_adminEntry, &ListRow::clicked, this, [this] { finish(SettingsResult::OpenAdmin); });
-    m_adminSection = {header, m_adminStatus, m_adminEntry, divider(list)};
-}
-
 void SettingsScreen::buildPage()
 {
     m_content = new QWidget(this);
@@ -328,9 +297,12 @@ void SettingsScreen::buildPage()
     column->addWidget(buildCacheRow());
     column->addWidget(divider(list));
 
-    buildAdminSection(list);
-    for (QWidget* part : std::as_const(m_adminSection))
-        column->addWidget(part);
+    auto* admin = new AdminSection(m_flags, list);
+    connect(admin, &AdminSection::unlockRequested, this, &SettingsScreen::_showAdminPasswordDialog);
+    connect(admin, &AdminSection::lockRequested, this, &SettingsScreen::lockAdmin);
+    connect(admin, &AdminSection::enterRequested, this,
+            [this] { finish(SettingsResult::OpenAdmin); });
+    column->addWidget(admin);
 
     column->addWidget(new SectionHeader(QStringLiteral("Ilova haqida"), list));
     m_versionRow = new ListRow(QStringLiteral("Zarvona"), list);
@@ -367,19 +339,6 @@ void SettingsScreen::refresh()
     m_startPageRow->setSubtitle(startPageName(m_settings->startPage));
     m_palette->setSelectedText(m_theme.themeColorHex());
     m_themeChoice->setCurrentIndex(m_themeChoice->findData(m_theme.themeString()));
-    for (QWidget* part : std::as_const(m_adminSection))
-        part->setVisible(m_flags.isTestMode());
-    m_adminEntry->setVisible(m_flags.isTestMode() && m_flags.isAdminUnlocked());
-    m_adminStatus->setLeadingIcon(m_flags.isAdminUnlocked() ? Icon::LockOpen : Icon::Lock,
-                                  m_flags.isAdminUnlocked() ? status::green
-                                                            : QColor::fromRgba(0xFF9E9E9E));
-    m_adminStatus->setTitle(m_flags.isAdminUnlocked() ? QStringLiteral("Admin ochiq")
-                                                      : QStringLiteral("Admin yopiq"));
-    m_adminStatus->setSubtitle(m_flags.isAdminUnlocked()
-                                   ? QStringLiteral("Admin panelga kirish mumkin")
-                                   : QStringLiteral("Parol bilan ochish"));
-    m_lockButton->setVisible(m_flags.isAdminUnlocked());
-    m_unlockButton->setVisible(!m_flags.isAdminUnlocked());
     m_versionRow->setSubtitle(QStringLiteral("Versiya ") + appIdentity().version
                               + (m_flags.isTestMode() ? QStringLiteral(" (TEST)") : QString()));
 }

@@ -71,7 +71,6 @@ private:
     QWidget* buildTitleBar();
     QWidget* buildTestBanner();
     QWidget* buildCacheRow();
-    void buildAdminSection(QWidget* list);
     void refresh();
     void finish(SettingsResult result);
     void showOutcome(const AdminUnlock::Outcome& outcome);
@@ -98,11 +97,6 @@ private:
     ListRow* m_startPageRow = nullptr;
     AccentPalette* m_palette = nullptr;
     QComboBox* m_themeChoice = nullptr;
-    QList<QWidget*> m_adminSection;
-    ListRow* m_adminStatus = nullptr;
-    QPushButton* m_lockButton = nullptr;
-    QPushButton* m_unlockButton = nullptr;
-    ListRow* m_adminEntry = nullptr;
     ListRow* m_versionRow = nullptr;
     QWidget* m_versionSquare = nullptr;
 };

@@ -77,7 +77,9 @@ private slots:
         QVERIFY(f.shows(u"testBanner"_s));
         QCOMPARE(f.row(u"versionRow"_s)->subtitle(), u"Versiya 1.0.0 (TEST)"_s);
         // The banner first; the administrator section between cache and "Ilova haqida".
-        const auto y = [&](const QString& name) { return f.find(name)->y(); };
+        const auto y = [&](const QString& name) {
+            return f.find(name)->mapTo(&f.window, QPoint(0, 0)).y();
+        };
         QVERIFY(y(u"testBanner"_s) < y(u"startPageRow"_s));
         QVERIFY(y(u"cacheRow"_s) < y(u"adminStatusRow"_s));
         QVERIFY(y(u"adminStatusRow"_s) < y(u"versionRow"_s));
