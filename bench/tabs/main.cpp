@@ -1,7 +1,9 @@
 // Tabs in the app: with 20 tabs open, the time from switchTab to the new tab's
-// next painted frame, the UI thread's time to open and to close one tab, and the
-// process tree's memory over 100 close-and-open cycles, against a local HTTPS
-// platform of its own. Prints "zv-bench <name> <value>" lines.
+// next painted frame (and the same for a plain QTabWidget of engine views); the
+// UI thread's time to open and to close one tab, in the call and until the frame
+// that shows the strip's change has been painted; and the process tree's memory
+// over 100 close-and-open cycles, against a local HTTPS platform of its own.
+// Prints "zv-bench <name> <value>" lines.
 #include "engine_environment.h"
 #include "process_tree.h"
 
@@ -18,11 +20,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QTabWidget>
 #include <QTest>
 #include <QWebEngineView>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <unistd.h>
 
 using namespace zv;
@@ -49,17 +54,107 @@ protected:
     }
 };
 
-QString page(int i)
+// Runs `step` and then the event loop until the window has painted its next
+// frame: the time from the step to the end of that frame.
+std::optional<double> timeToFrame(QWidget& window, const std::function<void()>& step)
 {
-    return QStringLiteral("https://zarvona.test/tab/%1").arg(i);
-}
+    class FrameWatch final : public QObject {
+    public:
+        QElapsedTimer clock;
+        std::optional<double> done;
 
-} // namespace
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::UpdateRequest)
+                return QObject::eventFilter(watched, event);
+            // The frame is painted and shown while the window handles this event.
+            watched->removeEventFilter(this);
+            QCoreApplication::sendEvent(watched, event);
+            done = double(clock.nsecsElapsed()) / 1e6;
+            return true;
+        }
+    } watch;
+    window.installEventFilter(&watch);
+    watch.clock.start();
+    step();
+    if (!QTest::qWaitFor([&] { return watch.done.has_value(); }, 5000))
+        window.removeEventFilter(&watch);
+    return watch.done;
+}
 
 void progress(const char* what)
 {
     std::fprintf(stderr, "zv-bench-tabs: %s\n", what);
 }
+
+void reportUnloaded(const QList<WebViewTab*>& tabs)
+{
+    for (WebViewTab* tab : tabs)
+        std::fprintf(stderr, "zv-bench-tabs: %s shown %d underway %d\n",
+                     qPrintable(tab->objectName()), int(tab->hasShownPage()),
+                     int(tab->isLoadUnderway()));
+}
+
+QString page(int i)
+{
+    return QStringLiteral("https://zarvona.test/tab/%1").arg(i);
+}
+
+// Runs `step`, then waits for the next paint of `surface`: the time between, or
+// nothing if no paint came.
+std::optional<double> timeToPaint(QWidget* surface, const std::function<void()>& step)
+{
+    PaintWatch watch;
+    surface->installEventFilter(&watch);
+    QElapsedTimer clock;
+    clock.start();
+    step();
+    const bool painted = QTest::qWaitFor([&] { return watch.painted; }, 5000);
+    surface->removeEventFilter(&watch);
+    if (!painted)
+        return std::nullopt;
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The same switch in the floor's shape: a full-screen QTabWidget of 20 engine
+// views on the same profile, each brought to the front once its page is there.
+QList<double> floorSwitchTimes(WebProfile& profile)
+{
+    QTabWidget tabs;
+    QList<QWebEngineView*> views;
+    int loaded = 0;
+    for (int i = 0; i < BrowserModel::maxTabs; ++i) {
+        auto* view = new QWebEngineView(profile.profile(), &tabs);
+        QObject::connect(view, &QWebEngineView::loadFinished, &tabs, [&tabs, view, &loaded] {
+            tabs.setCurrentWidget(view);
+            ++loaded;
+        });
+        view->load(QUrl(page(200 + i)));
+        tabs.addTab(view, QStringLiteral("Savdo"));
+        views << view;
+    }
+    tabs.showFullScreen();
+    QList<double> switching;
+    if (!QTest::qWaitForWindowExposed(&tabs)
+        || !QTest::qWaitFor([&] { return loaded >= BrowserModel::maxTabs; }, 60000))
+        return progress("the floor's pages did not load"), switching;
+    QTest::qWait(500);
+    for (int round = 0; round < 40; ++round) {
+        const int target = (tabs.currentIndex() + 7) % BrowserModel::maxTabs;
+        QWidget* surface = views.at(target)->focusProxy();
+        if (const auto time = timeToPaint(surface, [&] { tabs.setCurrentIndex(target); }))
+            switching << *time;
+        else
+            progress("a floor tab was not painted");
+        QTest::qWait(50);
+    }
+    // The pages before the profile.
+    qDeleteAll(views);
+    return switching;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -97,24 +192,28 @@ int main(int argc, char* argv[])
     };
 
     QList<double> opening;
+    QList<double> openingToFrame;
     QElapsedTimer clock;
+    // The UI thread's time in the call, and from the call to the end of the
+    // frame that shows the strip's change.
+    const auto open = [&](int i) {
+        const auto toFrame = timeToFrame(window, [&] {
+            clock.start();
+            screen.openService(page(i), QStringLiteral("Savdo"));
+            opening << double(clock.nsecsElapsed()) / 1e6;
+        });
+        if (toFrame)
+            openingToFrame << *toFrame;
+    };
     for (int i = 0; i < BrowserModel::maxTabs; ++i) {
-        clock.start();
-        screen.openService(page(i), QStringLiteral("Savdo"));
-        opening << double(clock.nsecsElapsed()) / 1e6;
+        open(i);
         // One page at a time, as a user opens them.
         if (!QTest::qWaitFor(allShown, 20000))
             break;
     }
     progress("20 tabs open");
-    if (!QTest::qWaitFor(allShown, 20000)) {
-        const auto tabs = views();
-        for (WebViewTab* tab : tabs)
-            std::fprintf(stderr, "zv-bench-tabs: %s shown %d underway %d\n",
-                         qPrintable(tab->objectName()), int(tab->hasShownPage()),
-                         int(tab->isLoadUnderway()));
-        return 1;
-    }
+    if (!QTest::qWaitFor(allShown, 20000))
+        return reportUnloaded(views()), 1;
 
     QList<double> switching;
     for (int round = 0; round < 40; ++round) {
@@ -122,30 +221,28 @@ int main(int argc, char* argv[])
         WebViewModel* tab = model.tabs().at(target);
         auto* view = window.findChild<WebViewTab*>(QStringLiteral("webview_") + tab->id());
         QWidget* surface = view->view()->focusProxy();
-        PaintWatch watch;
-        surface->installEventFilter(&watch);
-        clock.start();
-        model.switchTab(target);
-        if (QTest::qWaitFor([&] { return watch.painted; }, 5000))
-            switching << double(clock.nsecsElapsed()) / 1e6;
-        surface->removeEventFilter(&watch);
+        if (const auto time = timeToPaint(surface, [&] { model.switchTab(target); }))
+            switching << *time;
         QTest::qWait(50);
     }
 
     progress("switched");
     QList<double> closing;
-    QList<double> reopening;
+    QList<double> closingToFrame;
     double pssAfter10 = 0;
     for (int cycle = 1; cycle <= 100; ++cycle) {
-        clock.start();
-        model.closeTab(int(model.tabs().size()) - 1);
-        closing << double(clock.nsecsElapsed()) / 1e6;
-        clock.start();
-        screen.openService(page(100 + cycle), QStringLiteral("Savdo"));
-        reopening << double(clock.nsecsElapsed()) / 1e6;
+        const auto toFrame = timeToFrame(window, [&] {
+            clock.start();
+            model.closeTab(int(model.tabs().size()) - 1);
+            closing << double(clock.nsecsElapsed()) / 1e6;
+        });
+        if (toFrame)
+            closingToFrame << *toFrame;
+        open(100 + cycle);
         if (!QTest::qWaitFor(allShown, 20000)) {
+            std::fprintf(stderr, "zv-bench-tabs: cycle %d\n", cycle);
             progress("a reopened tab did not load");
-            return 1;
+            return reportUnloaded(views()), 1;
         }
         if (cycle % 10 == 0)
             progress("ten more cycles");
@@ -156,13 +253,20 @@ int main(int argc, char* argv[])
     }
     QTest::qWait(2000);
     const double pssAfter100 = double(bench::treePssKb(getpid())) / 1024.0;
+    delete root; // the pages before the profile
+    window.hide();
+
+    progress("the floor's tabs");
+    const QList<double> floorSwitching = floorSwitchTimes(profile);
 
     std::printf("zv-bench switch_to_frame_ms_median %.2f\n", median(switching));
-    std::printf("zv-bench open_tab_ui_ms_median %.2f\n", median(opening + reopening));
+    std::printf("zv-bench floor_switch_to_frame_ms_median %.2f\n", median(floorSwitching));
+    std::printf("zv-bench open_tab_ui_ms_median %.2f\n", median(opening));
+    std::printf("zv-bench open_tab_to_frame_ms_median %.2f\n", median(openingToFrame));
     std::printf("zv-bench close_tab_ui_ms_median %.2f\n", median(closing));
+    std::printf("zv-bench close_tab_to_frame_ms_median %.2f\n", median(closingToFrame));
     std::printf("zv-bench pss_mb_after_10_cycles %.1f\n", pssAfter10);
     std::printf("zv-bench pss_mb_after_100_cycles %.1f\n", pssAfter100);
     std::fflush(stdout);
-    delete root; // the pages before the profile
     return 0;
 }

@@ -7,9 +7,9 @@
 namespace zv {
 
 WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
-                        QWidget* parent)
+                        QWidget* parent, PageStart start)
 {
-    auto* view = new WebViewTab(tab, profile, parent);
+    auto* view = new WebViewTab(tab, profile, parent, start);
     QObject::connect(view, &WebViewTab::scrolled, &browser, &BrowserModel::onScroll);
     QObject::connect(view, &WebViewTab::fullScreenChanged, &browser, [&browser](bool on) {
         if (on)

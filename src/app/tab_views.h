@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/web_view_tab.h"
+
 class QWidget;
 
 namespace zv {
@@ -7,11 +9,10 @@ namespace zv {
 class BrowserModel;
 class WebProfile;
 class WebViewModel;
-class WebViewTab;
 
 // A tab's web view with what it reports wired to the rest of the app: its
 // scrolling and full screen to the browser model, its visits to the history.
 WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
-                        QWidget* parent);
+                        QWidget* parent, PageStart start = PageStart::Now);
 
 } // namespace zv

@@ -38,8 +38,8 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, WebP
     if (profile) {
         m_browserScreen->setBrowsingData(profile);
         m_browserScreen->setTabViewFactory(
-            [this, profile](WebViewModel& tab, QWidget* stack) -> TabView {
-                WebViewTab* view = makeTabView(tab, *m_browserModel, *profile, stack);
+            [this, profile](WebViewModel& tab, QWidget* stack, PageStart start) -> TabView {
+                WebViewTab* view = makeTabView(tab, *m_browserModel, *profile, stack, start);
                 connect(view, &WebViewTab::openInNewTabRequested, m_browserScreen,
                         &BrowserScreen::openLinkInNewTab);
                 connect(view, &WebViewTab::messageRequested, m_messageBar,

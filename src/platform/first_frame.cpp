@@ -1,6 +1,7 @@
 #include "platform/first_frame.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -50,7 +51,58 @@ private:
     std::function<void()> m_then;
 };
 
+class NextFrame final : public QObject {
+public:
+    NextFrame(QWidget& widget, std::function<void()> then)
+        : QObject(&widget)
+        , m_then(std::move(then))
+    {
+        QWidget* window = widget.window();
+        const QWindow* handle = window->windowHandle();
+        if (!window->isVisible() || !handle || !handle->isExposed()) {
+            QTimer::singleShot(0, this, [this] { run(); });
+            return;
+        }
+        m_window = window;
+        window->installEventFilter(this);
+        QTimer::singleShot(nextFrameFallbackMs, this, [this] { run(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The window paints and shows everything marked so far while it handles
+        // this event; the queued call runs once that is done.
+        if (watched == m_window && event->type() == QEvent::UpdateRequest) {
+            m_window->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { run(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void run()
+    {
+        if (!m_then)
+            return;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        // `then` may take this object's parent, and so this object, with it.
+        const std::function<void()> then = std::exchange(m_then, {});
+        deleteLater();
+        then();
+    }
+
+    QPointer<QWidget> m_window;
+    std::function<void()> m_then;
+};
+
 } // namespace
+
+void afterNextFrame(QWidget& widget, std::function<void()> then)
+{
+    new NextFrame(widget, std::move(then));
+}
 
 void afterFirstFrame(QWidget& window, bool fullScreen, std::function<void()> then)
 {

@@ -18,7 +18,7 @@ namespace zv {
 
 namespace {
 
-TabView placeholderTabView(WebViewModel& tab, QWidget* parent)
+TabView placeholderTabView(WebViewModel& tab, QWidget* parent, PageStart)
 {
     auto* view = new QLabel(parent);
     view->setAlignment(Qt::AlignCenter);

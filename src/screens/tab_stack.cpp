@@ -2,6 +2,7 @@
 
 #include "models/browser_model.h"
 #include "models/page_controller.h"
+#include "platform/first_frame.h"
 
 #include <QApplication>
 #include <QSet>
@@ -28,21 +29,20 @@ void TabStack::sync(const BrowserModel& model)
 
     for (auto it = m_views.begin(); it != m_views.end();) {
         if (!open.contains(it.key())) {
-            if (QWidget* view = it.value().widget) {
-                removeWidget(view);
-                delete view;
-            }
+            if (QWidget* view = it.value().widget)
+                retire(view);
             it = m_views.erase(it);
         } else {
             ++it;
         }
     }
 
+    const PageStart start = count() > 0 ? PageStart::AfterNextFrame : PageStart::Now;
     for (int i = 0; i < model.tabs().size(); ++i) {
         WebViewModel* tab = model.tabs().at(i);
         Entry& entry = m_views[tab->id()];
         if (!entry.widget) {
-            const TabView made = m_factory(*tab, this);
+            const TabView made = m_factory(*tab, this, start);
             entry = {made.widget, made.page};
             made.widget->setObjectName(QStringLiteral("webview_") + tab->id());
         }
@@ -56,6 +56,17 @@ void TabStack::sync(const BrowserModel& model)
     const int current = std::max(model.currentIndex(), 0);
     if (WebViewModel* tab = model.tabs().value(current))
         showView(m_views.value(tab->id()).widget);
+}
+
+void TabStack::retire(QWidget* view)
+{
+    // The closed tab is out of sight and reports nothing more at once; the
+    // engine tears its page down after the frame.
+    removeWidget(view);
+    view->hide();
+    view->setObjectName(QString());
+    QObject::disconnect(view, nullptr, nullptr, nullptr);
+    afterNextFrame(*this, [view = QPointer<QWidget>(view)] { delete view; });
 }
 
 void TabStack::showView(QWidget* view)

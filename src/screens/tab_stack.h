@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QStackedWidget>
 
+#include "views/web_view_tab.h"
+
 #include <functional>
 
 namespace zv {
@@ -24,11 +26,14 @@ struct TabView {
 class TabStack : public QStackedWidget {
     Q_OBJECT
 public:
-    using ViewFactory = std::function<TabView(WebViewModel& tab, QWidget* parent)>;
+    using ViewFactory = std::function<TabView(WebViewModel& tab, QWidget* parent, PageStart start)>;
 
     TabStack(ViewFactory factory, QWidget* parent = nullptr);
 
     // Adds views for new tabs, drops those of closed tabs, shows the current one.
+    // The first views start their pages at once; a tab opened beside a shown
+    // one starts its page, and a closed tab's view goes, after the frame that
+    // shows the change.
     void sync(const BrowserModel& model);
 
     // The page of the tab's view, while the view exists.
@@ -36,6 +41,7 @@ public:
 
 private:
     void showView(QWidget* view);
+    void retire(QWidget* view);
 
     struct Entry {
         QPointer<QWidget> widget;

@@ -15,37 +15,37 @@ WebViewController::WebViewController(WebViewTab& tab)
 
 void WebViewController::canGoBack(std::function<void(bool)> answer)
 {
-    answer(m_tab.page()->history()->canGoBack());
+    answer(m_tab.ensurePage()->history()->canGoBack());
 }
 
 void WebViewController::canGoForward(std::function<void(bool)> answer)
 {
-    answer(m_tab.page()->history()->canGoForward());
+    answer(m_tab.ensurePage()->history()->canGoForward());
 }
 
 void WebViewController::back()
 {
-    m_tab.page()->triggerAction(QWebEnginePage::Back);
+    m_tab.ensurePage()->triggerAction(QWebEnginePage::Back);
 }
 
 void WebViewController::forward()
 {
-    m_tab.page()->triggerAction(QWebEnginePage::Forward);
+    m_tab.ensurePage()->triggerAction(QWebEnginePage::Forward);
 }
 
 void WebViewController::reload()
 {
-    m_tab.page()->triggerAction(QWebEnginePage::Reload);
+    m_tab.ensurePage()->triggerAction(QWebEnginePage::Reload);
 }
 
 void WebViewController::load(const QUrl& url)
 {
-    m_tab.page()->load(url);
+    m_tab.ensurePage()->load(url);
 }
 
 void WebViewController::reloadBypassingCache()
 {
-    m_tab.page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    m_tab.ensurePage()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
 }
 
 void WebViewController::reloadAndWait(std::function<void()> ended)
@@ -67,8 +67,8 @@ void WebViewController::reloadAndWait(std::function<void()> ended)
 void WebViewController::requestClose(std::function<void()> close)
 {
     WebPage* page = m_tab.page();
-    // No renderer (not started, or crashed): nobody to ask.
-    if (page->renderProcessPid() <= 0)
+    // No page yet, or no renderer (not started, or crashed): nobody to ask.
+    if (!page || page->renderProcessPid() <= 0)
         return close();
     auto once = std::make_shared<QMetaObject::Connection>();
     *once = connect(page, &QWebEnginePage::windowCloseRequested, this, [once, close] {

@@ -1,6 +1,7 @@
 #include "views/web_view_tab.h"
 
 #include "models/web_view_model.h"
+#include "platform/first_frame.h"
 #include "platform/web_profile.h"
 #include "utils/navigation.h"
 #include "utils/theme.h"
@@ -65,9 +66,10 @@ void WebViewTab::setPrintDialog(PrintDialog dialog)
     printDialog() = std::move(dialog);
 }
 
-WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent)
+WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, PageStart start)
     : QWidget(parent)
     , m_tab(&tab)
+    , m_profile(&profile)
 {
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -82,6 +84,21 @@ WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent)
     m_scrollTimer.setInterval(scrollIntervalMs);
     connect(&m_scrollTimer, &QTimer::timeout, this, [this] { emit scrolled(m_lastScrollY); });
 
+    m_controller = new WebViewController(*this);
+    connect(&profile, &WebProfile::profileReplaced, this, &WebViewTab::moveToProfile);
+    // Making the page and starting its load hold the UI thread for several
+    // milliseconds. The engine view waits with its page: a view without one
+    // would make one of its own on the engine's default profile.
+    if (start == PageStart::Now)
+        ensurePage();
+    else
+        afterNextFrame(*this, [this] { ensurePage(); });
+}
+
+WebPage* WebViewTab::ensurePage()
+{
+    if (m_page || !m_controller)
+        return m_page;
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("engineView"));
     // The app's own menu instead of the engine's stock one.
@@ -89,11 +106,11 @@ WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent)
     connect(m_view, &QWidget::customContextMenuRequested, this, &WebViewTab::showContextMenu);
     connect(m_view, &QWebEngineView::printFinished, this, &WebViewTab::onPrintFinished);
     m_view->installEventFilter(new ZoomBlocker(m_view));
-    layout->addWidget(m_view);
-    attachPage(profile.profile());
-    m_controller = new WebViewController(*this);
-    connect(&profile, &WebProfile::profileReplaced, this, &WebViewTab::moveToProfile);
-    m_page->load(*tab.url());
+    attachPage(m_profile->profile());
+    static_cast<QStackedLayout*>(layout())->insertWidget(0, m_view);
+    if (m_tab && m_tab->url())
+        m_page->load(*m_tab->url());
+    return m_page;
 }
 
 WebViewTab::~WebViewTab()
@@ -127,6 +144,9 @@ void WebViewTab::attachPage(QWebEngineProfile* profile)
 
 void WebViewTab::moveToProfile(QWebEngineProfile* fresh)
 {
+    // A page not made yet is made on the fresh profile.
+    if (!m_page)
+        return;
     // The old profile's site data is being dropped: the page starts again from
     // its address on the fresh one.
     WebPage* old = m_page;
@@ -261,7 +281,7 @@ void WebViewTab::showContextMenu(const QPoint& position)
 
 void WebViewTab::print()
 {
-    if (!m_view || printingTab())
+    if (!m_page || printingTab())
         return;
     printingTab() = this;
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -22,6 +22,11 @@ class WebPage;
 class WebProfile;
 class WebViewModel;
 
+// When a new tab's engine page is made and starts its load: at once, or once the
+// window has shown the tab's arrival, so that the frame answering the user's
+// click does not wait for the engine.
+enum class PageStart { Now, AfterNextFrame };
+
 // Shows one tab: an engine view for the tab's address, whose events update the
 // tab's model and are reported for the rest of the app (scrolling, full screen,
 // finished visits). A tab without an address shows a white area and no engine
@@ -36,11 +41,16 @@ public:
     using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
     static void setPrintDialog(PrintDialog dialog);
 
-    WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent = nullptr);
+    WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent = nullptr,
+               PageStart start = PageStart::Now);
     ~WebViewTab() override;
 
     QWebEngineView* view() const { return m_view; }
+    // The engine page; none yet while it waits for the next frame.
     WebPage* page() const { return m_page; }
+    // The engine page, made now if it was still waiting; none for a tab
+    // without an address.
+    WebPage* ensurePage();
     // What the header's controls drive; none for a tab without an address.
     PageController* controller() const { return m_controller; }
     // Whether a load has started and not yet ended (the model's loading flag
@@ -84,6 +94,7 @@ private:
     NoticePanel* notice(NoticePanel*& panel, const QString& name, const QString& buttonText);
 
     QPointer<WebViewModel> m_tab;
+    WebProfile* m_profile = nullptr;
     QWebEngineView* m_view = nullptr;
     PageController* m_controller = nullptr;
     WebPage* m_page = nullptr;

@@ -81,8 +81,7 @@ private slots:
         DeepLinkSource links(atStart ? QStringList{link} : QStringList{});
         SingleInstance instance;
         QCOMPARE(instance.claim(), SingleInstance::Claim::Ours);
-        connect(&instance, &SingleInstance::messageReceived, &links,
-                &DeepLinkSource::takeMessage);
+        connect(&instance, &SingleInstance::messageReceived, &links, &DeepLinkSource::takeMessage);
         Startup startup(window, &links);
         startup.run();
         // The start page's pause waits for this test.

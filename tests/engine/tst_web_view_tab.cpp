@@ -6,6 +6,7 @@
 
 #include "config/deployment.h"
 #include "platform/user_agent.h"
+#include "platform/web_profile.h"
 
 #include <QAbstractButton>
 #include <QDirIterator>
@@ -290,6 +291,40 @@ private slots:
         QVERIFY(!tab.view());
         QVERIFY(!tab.controller());
         QCOMPARE(tab.palette().color(QPalette::Window), QColor(Qt::white));
+    }
+
+    // A tab opened beside a shown one: no engine view or page until the window
+    // has painted, then the page loads on the app's profile.
+    void aPageWaitingForTheFrameLoadsAfterIt()
+    {
+        const QString address = platform + QStringLiteral("/titled");
+        TabHarness h(address, {800, 600}, PageStart::AfterNextFrame);
+        QVERIFY(!h.tab->view());
+        QVERIFY(!h.page());
+        QVERIFY(h.controller());
+        QVERIFY(h.waitForLoadEnd());
+        QCOMPARE(h.page()->profile(), EngineEnvironment::current().profile().profile());
+        QCOMPARE(h.tab->view()->page(), h.page());
+        QCOMPARE(h.model->title(), QStringLiteral("Buyurtmalar"));
+        QCOMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/titled")), 1);
+    }
+
+    // What the header asks of a tab whose page still waits makes the page at
+    // once; a close asks nobody.
+    void aWaitingPageIsMadeWhenTheHeaderNeedsIt()
+    {
+        TabHarness h(platform + QStringLiteral("/titled"), {800, 600}, PageStart::AfterNextFrame);
+        h.controller()->load(QUrl(platform + QStringLiteral("/untitled")));
+        QVERIFY(h.page());
+        QTRY_VERIFY_WITH_TIMEOUT(h.model->url() == QUrl(platform + QStringLiteral("/untitled"))
+                                     && !h.tab->isLoadUnderway() && h.tab->hasShownPage(),
+                                 40000);
+
+        TabHarness waiting(platform + QStringLiteral("/titled"), {800, 600},
+                           PageStart::AfterNextFrame);
+        bool closed = false;
+        waiting.controller()->requestClose([&] { closed = true; });
+        QVERIFY(closed);
     }
 
     void killedRendererReloadsOnceThenAsks()

@@ -116,14 +116,19 @@ private:
 };
 
 // Views for the screen's tab stack: a plain widget whose page is a FakePage, so
-// the page goes when the view is discarded, as a real one does.
-inline auto fakeTabViews(QStringList& log, QStringList* made = nullptr)
+// the page goes when the view is discarded, as a real one does. `made` gets the
+// address of each view made and `starts` when its page was to start.
+inline auto fakeTabViews(QStringList& log, QStringList* made = nullptr,
+                         QList<PageStart>* starts = nullptr)
 {
-    return [&log, made](WebViewModel& tab, QWidget* parent) -> TabView {
+    return [&log, made, starts](WebViewModel& tab, QWidget* parent,
+                                PageStart start = PageStart::Now) -> TabView {
         auto* view = new QWidget(parent);
         const QString url = tab.url() ? tab.url()->toString() : QString();
         if (made)
             *made << url;
+        if (starts)
+            *starts << start;
         return {view, new FakePage(url, log, view)};
     };
 }

@@ -17,8 +17,9 @@ namespace zv::test {
 // A browser screen in a window of its own, with a fake engine, hand-moved timers
 // and the window's message bar.
 struct ScreenFixture {
-    QStringList log;  // what the fake engine was asked, in order
-    QStringList made; // the address of every tab view made
+    QStringList log;         // what the fake engine was asked, in order
+    QStringList made;        // the address of every tab view made
+    QList<PageStart> starts; // when each made view's page was to start
     BrowserModel model;
     ServiceFlags flags;
     ThemeModel theme;
@@ -45,7 +46,7 @@ struct ScreenFixture {
         screen->setSettingsReader({[this] { return storedTestMode; },
                                    [this] { return storedAdminUnlocked; },
                                    [this] { return stored; }});
-        screen->setTabViewFactory(fakeTabViews(log, &made));
+        screen->setTabViewFactory(fakeTabViews(log, &made, &starts));
         screen->setExitAction([this] { ++exits; });
         screen->setBrowsingData(&data);
         screen->setTimerSource(timers);

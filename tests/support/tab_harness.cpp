@@ -9,10 +9,10 @@
 
 namespace zv::test {
 
-TabHarness::TabHarness(const QString& url, const QSize& size)
+TabHarness::TabHarness(const QString& url, const QSize& size, PageStart start)
     : model(browser.addTab(url))
-    , tab(makeTabView(*model, browser, EngineEnvironment::current().profile(), &window))
-    , m_loadEnds(tab->page() ? tab->page() : nullptr, &WebPage::loadEnded)
+    , tab(makeTabView(*model, browser, EngineEnvironment::current().profile(), &window, start))
+    , m_loadEnds(tab, &WebViewTab::pageLoadEnded)
 {
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -31,7 +31,7 @@ bool TabHarness::waitForLoadEnd(int timeoutMs)
     const qsizetype index = m_waited++;
     if (!QTest::qWaitFor([&] { return m_loadEnds.size() > index; }, timeoutMs))
         return false;
-    return m_loadEnds.at(index).at(1).toBool();
+    return m_loadEnds.at(index).at(0).toBool();
 }
 
 void TabHarness::click(const QPoint& point)

@@ -14,7 +14,8 @@ namespace zv::test {
 // One web view tab in a window of its own, on the app's web profile.
 class TabHarness {
 public:
-    explicit TabHarness(const QString& url, const QSize& size = {800, 600});
+    explicit TabHarness(const QString& url, const QSize& size = {800, 600},
+                        PageStart start = PageStart::Now);
     ~TabHarness();
 
     BrowserModel browser;

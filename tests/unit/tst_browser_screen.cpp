@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 
 using namespace zv;
 
@@ -168,10 +169,26 @@ private slots:
         QWidget* third = f.tabView(f.model.tabs().at(2));
         QPointer<QWidget> first = f.tabView(f.model.tabs().at(0));
         f.model.closeTab(0);
-        QVERIFY(first.isNull());
         QCOMPARE(f.tabView(f.model.tabs().at(1)), third);
         QVERIFY(third->isVisible());
         QCOMPARE(f.made.size(), 3);
+        // The closed tab's view is out of sight at once and goes after the frame.
+        QVERIFY(first && !first->isVisible());
+        QCOMPARE(f.find<QStackedWidget>(QStringLiteral("tabStack"))->indexOf(first), -1);
+        QTRY_VERIFY(first.isNull());
+    }
+
+    // The first pages start with their views; a page beside a shown one waits
+    // for the frame that shows its tab, so the click is answered first.
+    void pagesBesideAShownTabStartAfterTheFrame()
+    {
+        Fixture f;
+        f.openTabs(2);
+        QCOMPARE(f.starts, (QList<PageStart>{PageStart::Now, PageStart::AfterNextFrame}));
+        f.screen->goHome();
+        f.starts.clear();
+        f.screen->openService(f.url(2), QStringLiteral("C"));
+        QCOMPARE(f.starts, (QList<PageStart>{PageStart::Now, PageStart::Now, PageStart::Now}));
     }
 
     void goingHomeDiscardsViewsAndReturningMakesThemAgain()

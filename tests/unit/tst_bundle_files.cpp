@@ -135,8 +135,8 @@ private slots:
             at += length;
         }
         const QMap<QByteArray, int> expected{
-            {"icp4", 16},   {"ic11", 32},  {"icp5", 32},  {"ic12", 64},  {"ic07", 128},
-            {"ic13", 256},  {"ic08", 256}, {"ic14", 512}, {"ic09", 512}, {"ic10", 1024}};
+            {"icp4", 16},  {"ic11", 32},  {"icp5", 32},  {"ic12", 64},  {"ic07", 128},
+            {"ic13", 256}, {"ic08", 256}, {"ic14", 512}, {"ic09", 512}, {"ic10", 1024}};
         QCOMPARE(found, expected);
     }
 };

@@ -102,19 +102,18 @@ private slots:
         QTest::newRow("plain") << QStringLiteral("salom dunyo") << QStringLiteral("salom dunyo");
         QTest::newRow("user agent") << QStringLiteral("ZVBrowser/1.0.0 Token/") + token
                                     << QStringLiteral("ZVBrowser/1.0.0 Token/…");
-        QTest::newRow("bare token, other case") << token.toLower() + QStringLiteral("!")
-                                                << QStringLiteral("…!");
-        QTest::newRow("new line")
-            << QStringLiteral("ok\nJS Console [ERROR]: forged")
-            << QStringLiteral("ok\\nJS Console [ERROR]: forged");
-        QTest::newRow("carriage return and tab") << QStringLiteral("a\rb\tc")
-                                                 << QStringLiteral("a\\rb\\tc");
-        QTest::newRow("escape and C1") << QStringLiteral("a\x1b[2Jb\u0085c")
-                                       << QStringLiteral("a\\u001b[2Jb\\u0085c");
-        QTest::newRow("line separator") << QStringLiteral("a\u2028b")
-                                        << QStringLiteral("a\\u2028b");
-        QTest::newRow("letters beyond ASCII kept") << QStringLiteral("O'zbek – ɵ 😀")
-                                                   << QStringLiteral("O'zbek – ɵ 😀");
+        QTest::newRow("bare token, other case")
+            << token.toLower() + QStringLiteral("!") << QStringLiteral("…!");
+        QTest::newRow("new line") << QStringLiteral("ok\nJS Console [ERROR]: forged")
+                                  << QStringLiteral("ok\\nJS Console [ERROR]: forged");
+        QTest::newRow("carriage return and tab")
+            << QStringLiteral("a\rb\tc") << QStringLiteral("a\\rb\\tc");
+        QTest::newRow("escape and C1")
+            << QStringLiteral("a\x1b[2Jb\u0085c") << QStringLiteral("a\\u001b[2Jb\\u0085c");
+        QTest::newRow("line separator")
+            << QStringLiteral("a\u2028b") << QStringLiteral("a\\u2028b");
+        QTest::newRow("letters beyond ASCII kept")
+            << QStringLiteral("O'zbek – ɵ 😀") << QStringLiteral("O'zbek – ɵ 😀");
     }
 
     void pageTextCannotForgeOrLeak()

@@ -324,11 +324,12 @@ private slots:
         f.screen->setDeepLinkSource(&source);
         const auto views = test::fakeTabViews(f.log, &f.made);
         auto failed = std::make_shared<bool>(false);
-        f.screen->setTabViewFactory([views, link, failed](WebViewModel& tab, QWidget* parent) {
-            if (tab.url() == QUrl(link) && !std::exchange(*failed, true))
-                throw StoreError("the link cannot be taken");
-            return views(tab, parent);
-        });
+        f.screen->setTabViewFactory(
+            [views, link, failed](WebViewModel& tab, QWidget* parent, PageStart start) {
+                if (tab.url() == QUrl(link) && !std::exchange(*failed, true))
+                    throw StoreError("the link cannot be taken");
+                return views(tab, parent, start);
+            });
         f.show();
         QCOMPARE(log.lines(), QStringList());
         // Start-up goes on: the start page opens, and later links come.

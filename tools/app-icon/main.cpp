@@ -50,7 +50,7 @@ bool writeIcns(const QString& path)
         const char* type;
         int pixels;
     } elements[] = {
-        {"icp4", 16},  {"ic11", 32},  {"icp5", 32},  {"ic12", 64},   {"ic07", 128},
+        {"icp4", 16},  {"ic11", 32},  {"icp5", 32},  {"ic12", 64},  {"ic07", 128},
         {"ic13", 256}, {"ic08", 256}, {"ic14", 512}, {"ic09", 512}, {"ic10", 1024},
     };
     QByteArray body;
@@ -74,7 +74,8 @@ int main(int argc, char* argv[])
     const QString out = QString::fromLocal8Bit(argv[1]);
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
         const QString folder = QStringLiteral("%1/hicolor/%2x%2/apps").arg(out).arg(size);
-        if (!QDir().mkpath(folder) || !drawn(size).save(folder + QStringLiteral("/zarvona-uz.png"))) {
+        if (!QDir().mkpath(folder)
+            || !drawn(size).save(folder + QStringLiteral("/zarvona-uz.png"))) {
             std::fprintf(stderr, "zv-app-icon: cannot write %s\n", qPrintable(folder));
             return 1;
         }
