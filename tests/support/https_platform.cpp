@@ -142,7 +142,7 @@ void HttpsPlatform::serve(QSslSocket* socket)
     auto* buffer = new QByteArray;
     connect(socket, &QObject::destroyed, socket, [buffer] { delete buffer; });
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QSslSocket::readyRead, this, [this, socket, buffer] {
+    const auto readRequest = [this, socket, buffer] {
         buffer->append(socket->readAll());
         const qsizetype end = buffer->indexOf("\r\n\r\n");
         if (end < 0)
@@ -183,7 +183,12 @@ void HttpsPlatform::serve(QSslSocket* socket)
             m_requests << request;
         }
         answer(socket, request);
-    });
+    };
+    connect(socket, &QSslSocket::readyRead, this, readRequest);
+    // The request may have come with the end of the handshake, before the socket
+    // was handed over: its readyRead is then gone.
+    if (socket->bytesAvailable() > 0)
+        readRequest();
 }
 
 void HttpsPlatform::answer(QSslSocket* socket, const PlatformRequest& request)
