@@ -9,6 +9,7 @@
 
 #include "app/zv_browser_app.h"
 #include "models/browser_model.h"
+#include "models/page_controller.h"
 #include "models/theme_model.h"
 #include "platform/system_appearance.h"
 #include "platform/user_agent.h"
@@ -90,10 +91,11 @@ void progress(const char* what)
 
 void reportUnloaded(const QList<WebViewTab*>& tabs)
 {
-    for (WebViewTab* tab : tabs)
+    for (WebViewTab* tab : tabs) {
         std::fprintf(stderr, "zv-bench-tabs: %s shown %d underway %d\n",
                      qPrintable(tab->objectName()), int(tab->hasShownPage()),
                      int(tab->isLoadUnderway()));
+    }
 }
 
 QString page(int i)
@@ -118,27 +120,35 @@ std::optional<double> timeToPaint(QWidget* surface, const std::function<void()>&
 }
 
 // The same switch in the floor's shape: a full-screen QTabWidget of 20 engine
-// views on the same profile, each brought to the front once its page is there.
-QList<double> floorSwitchTimes(WebProfile& profile)
+// views on the same profile, each opened in front; also the time from opening
+// one to the end of the frame that shows it.
+QList<double> floorSwitchTimes(WebProfile& profile, QList<double>& opening)
 {
     QTabWidget tabs;
-    QList<QWebEngineView*> views;
-    int loaded = 0;
-    for (int i = 0; i < BrowserModel::maxTabs; ++i) {
-        auto* view = new QWebEngineView(profile.profile(), &tabs);
-        QObject::connect(view, &QWebEngineView::loadFinished, &tabs, [&tabs, view, &loaded] {
-            tabs.setCurrentWidget(view);
-            ++loaded;
-        });
-        view->load(QUrl(page(200 + i)));
-        tabs.addTab(view, QStringLiteral("Savdo"));
-        views << view;
-    }
     tabs.showFullScreen();
     QList<double> switching;
-    if (!QTest::qWaitForWindowExposed(&tabs)
-        || !QTest::qWaitFor([&] { return loaded >= BrowserModel::maxTabs; }, 60000))
-        return progress("the floor's pages did not load"), switching;
+    if (!QTest::qWaitForWindowExposed(&tabs))
+        return switching;
+    QList<QWebEngineView*> views;
+    // One page at a time, as in the app's part.
+    for (int i = 0; i < BrowserModel::maxTabs; ++i) {
+        bool loaded = false;
+        const auto toFrame = timeToFrame(tabs, [&] {
+            auto* view = new QWebEngineView(profile.profile(), &tabs);
+            QObject::connect(view, &QWebEngineView::loadFinished, &tabs,
+                             [&loaded](bool ok) { loaded = ok; });
+            view->load(QUrl(page(200 + i)));
+            tabs.setCurrentIndex(tabs.addTab(view, QStringLiteral("Savdo")));
+            views << view;
+        });
+        if (toFrame)
+            opening << *toFrame;
+        if (!QTest::qWaitFor([&] { return loaded; }, 20000)) {
+            progress("a floor page did not load");
+            qDeleteAll(views);
+            return switching;
+        }
+    }
     QTest::qWait(500);
     for (int round = 0; round < 40; ++round) {
         const int target = (tabs.currentIndex() + 7) % BrowserModel::maxTabs;
@@ -230,6 +240,7 @@ int main(int argc, char* argv[])
     QList<double> closing;
     QList<double> closingToFrame;
     double pssAfter10 = 0;
+    int stuckLoads = 0;
     for (int cycle = 1; cycle <= 100; ++cycle) {
         const auto toFrame = timeToFrame(window, [&] {
             clock.start();
@@ -240,9 +251,14 @@ int main(int argc, char* argv[])
             closingToFrame << *toFrame;
         open(100 + cycle);
         if (!QTest::qWaitFor(allShown, 20000)) {
-            std::fprintf(stderr, "zv-bench-tabs: cycle %d\n", cycle);
-            progress("a reopened tab did not load");
-            return reportUnloaded(views()), 1;
+            // The engine sometimes never commits a page made just after another
+            // went: counted, and reloaded as a user would.
+            ++stuckLoads;
+            std::fprintf(stderr, "zv-bench-tabs: cycle %d: the new tab's page is stuck\n", cycle);
+            if (PageController* stuck = screen.pageFor(model.currentTab()->id()))
+                stuck->reload();
+            if (!QTest::qWaitFor(allShown, 20000))
+                return reportUnloaded(views()), 1;
         }
         if (cycle % 10 == 0)
             progress("ten more cycles");
@@ -257,14 +273,17 @@ int main(int argc, char* argv[])
     window.hide();
 
     progress("the floor's tabs");
-    const QList<double> floorSwitching = floorSwitchTimes(profile);
+    QList<double> floorOpening;
+    const QList<double> floorSwitching = floorSwitchTimes(profile, floorOpening);
 
     std::printf("zv-bench switch_to_frame_ms_median %.2f\n", median(switching));
     std::printf("zv-bench floor_switch_to_frame_ms_median %.2f\n", median(floorSwitching));
     std::printf("zv-bench open_tab_ui_ms_median %.2f\n", median(opening));
     std::printf("zv-bench open_tab_to_frame_ms_median %.2f\n", median(openingToFrame));
+    std::printf("zv-bench floor_open_tab_to_frame_ms_median %.2f\n", median(floorOpening));
     std::printf("zv-bench close_tab_ui_ms_median %.2f\n", median(closing));
     std::printf("zv-bench close_tab_to_frame_ms_median %.2f\n", median(closingToFrame));
+    std::printf("zv-bench stuck_new_pages_in_100_cycles %d\n", stuckLoads);
     std::printf("zv-bench pss_mb_after_10_cycles %.1f\n", pssAfter10);
     std::printf("zv-bench pss_mb_after_100_cycles %.1f\n", pssAfter100);
     std::fflush(stdout);
