@@ -13,14 +13,17 @@ WebViewController::WebViewController(WebViewTab& tab)
 {
 }
 
+// A page still waiting for its frame has no history yet.
 void WebViewController::canGoBack(std::function<void(bool)> answer)
 {
-    answer(m_tab.ensurePage()->history()->canGoBack());
+    const WebPage* page = m_tab.page();
+    answer(page && page->history()->canGoBack());
 }
 
 void WebViewController::canGoForward(std::function<void(bool)> answer)
 {
-    answer(m_tab.ensurePage()->history()->canGoForward());
+    const WebPage* page = m_tab.page();
+    answer(page && page->history()->canGoForward());
 }
 
 void WebViewController::back()

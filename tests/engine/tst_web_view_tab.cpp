@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <csignal>
+#include <optional>
 
 using namespace zv;
 using namespace zv::test;
@@ -309,8 +310,8 @@ private slots:
         QCOMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/titled")), 1);
     }
 
-    // What the header asks of a tab whose page still waits makes the page at
-    // once; a close asks nobody.
+    // What the header has a waiting page do makes it at once; asking for its
+    // history or closing it does not.
     void aWaitingPageIsMadeWhenTheHeaderNeedsIt()
     {
         TabHarness h(platform + QStringLiteral("/titled"), {800, 600}, PageStart::AfterNextFrame);
@@ -322,9 +323,14 @@ private slots:
 
         TabHarness waiting(platform + QStringLiteral("/titled"), {800, 600},
                            PageStart::AfterNextFrame);
+        std::optional<bool> canGoBack;
+        waiting.controller()->canGoBack([&](bool can) { canGoBack = can; });
+        QCOMPARE(canGoBack, std::optional<bool>(false));
+        QVERIFY(!waiting.page());
         bool closed = false;
         waiting.controller()->requestClose([&] { closed = true; });
         QVERIFY(closed);
+        QVERIFY(!waiting.page());
     }
 
     void killedRendererReloadsOnceThenAsks()
