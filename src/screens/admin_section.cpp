@@ -7,7 +7,6 @@
 #include "views/section_header.h"
 #include "views/text_button.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -46,18 +45,13 @@ AdminSection::AdminSection(const ServiceFlags& flags, QWidget* parent)
     m_entry->setTrailing(new IconView(Icon::ChevronRight, 24, QColor::fromRgba(0xFF9E9E9E)));
     connect(m_entry, &ListRow::clicked, this, &AdminSection::enterRequested);
 
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: palette(midlight);"));
-
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new SectionHeader(QStringLiteral("Admin panel"), this));
     column->addWidget(m_status);
     column->addWidget(m_entry);
-    column->addWidget(line);
+    column->addWidget(makeSectionDivider(this));
 
     connect(&m_flags, &ServiceFlags::changed, this, &AdminSection::refresh);
     refresh();

@@ -38,15 +38,6 @@ namespace {
 
 const QColor onAccent = QColor::fromRgba(0xDD000000);
 
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: palette(midlight);"));
-    return line;
-}
-
 // The version row's square in the accent colour, with a building in it.
 class AccentSquare final : public QWidget {
 public:
@@ -265,7 +256,7 @@ void SettingsScreen::buildPage()
     m_startPageRow->setTrailing(new IconView(Icon::ChevronRight, 24, QColor::fromRgba(0xFF9E9E9E)));
     connect(m_startPageRow, &ListRow::clicked, this, &SettingsScreen::showStartPagePicker);
     column->addWidget(m_startPageRow);
-    column->addWidget(divider(list));
+    column->addWidget(makeSectionDivider(list));
 
     column->addWidget(new SectionHeader(QStringLiteral("Rang"), list));
     m_palette = new AccentPalette(accentColors, list);
@@ -274,7 +265,7 @@ void SettingsScreen::buildPage()
                 [&] { m_theme.setThemeColor(ThemeModel::hexFromColor(color)); });
     });
     column->addWidget(m_palette);
-    column->addWidget(divider(list));
+    column->addWidget(makeSectionDivider(list));
 
     column->addWidget(new SectionHeader(QStringLiteral("Mavzu"), list));
     auto* themeRow = new ListRow(QStringLiteral("Ko'rinish"), list);
@@ -291,11 +282,11 @@ void SettingsScreen::buildPage()
     });
     themeRow->setTrailing(m_themeChoice);
     column->addWidget(themeRow);
-    column->addWidget(divider(list));
+    column->addWidget(makeSectionDivider(list));
 
     column->addWidget(new SectionHeader(QStringLiteral("Kesh va Ma'lumotlar"), list));
     column->addWidget(buildCacheRow());
-    column->addWidget(divider(list));
+    column->addWidget(makeSectionDivider(list));
 
     auto* admin = new AdminSection(m_flags, list);
     connect(admin, &AdminSection::unlockRequested, this, &SettingsScreen::_showAdminPasswordDialog);

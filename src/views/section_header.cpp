@@ -1,5 +1,7 @@
 #include "views/section_header.h"
 
+#include <QFrame>
+
 namespace zv {
 
 SectionHeader::SectionHeader(const QString& text, QWidget* parent)
@@ -9,6 +11,15 @@ SectionHeader::SectionHeader(const QString& text, QWidget* parent)
     setContentsMargins(16, 16, 16, 4);
     setStyleSheet(QStringLiteral("color: palette(highlight); font-size: 14px; font-weight: 600;"));
     setAccessibleName(text);
+}
+
+QFrame* makeSectionDivider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: palette(midlight);"));
+    return line;
 }
 
 } // namespace zv

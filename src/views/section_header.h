@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+class QFrame;
+
 namespace zv {
 
 // A section's heading in a list: one line in the theme's primary colour.
@@ -10,5 +12,8 @@ class SectionHeader : public QLabel {
 public:
     explicit SectionHeader(const QString& text, QWidget* parent = nullptr);
 };
+
+// The thin line that closes a section of a list.
+QFrame* makeSectionDivider(QWidget* parent);
 
 } // namespace zv
