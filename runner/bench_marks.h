@@ -9,4 +9,8 @@ namespace zv::runner {
 // first shown full screen and painted.
 void markFirstFullScreenFrame(QWidget& window);
 
+// As above: writes "zv-bench surface <ns>" each time an engine view's surface
+// paints, so the bench can tell when a loaded page was first on screen.
+void markEngineSurfacePaints();
+
 } // namespace zv::runner

@@ -73,6 +73,7 @@ int main(int argc, char* argv[])
 
     zv::runner::MainWindow window;
     zv::runner::markFirstFullScreenFrame(window);
+    zv::runner::markEngineSurfacePaints();
     zv::Startup startup(window, &links);
     startup.run();
     return QApplication::exec();

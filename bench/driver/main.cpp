@@ -288,6 +288,21 @@ void Bench::recordStartRun(Program program, bool warm, bool record)
     }
     if (!record)
         return stop(*launch);
+    // The first paint of the page's surface after its load event: when the user
+    // can see it. Only the app and the floor mark their paints.
+    const qint64 loaded = m_beacons.at(0).first;
+    const auto shownAt = [&]() -> qint64 {
+        static const QRegularExpression mark(QStringLiteral("zv-bench surface (\\d+)"));
+        for (const QRegularExpressionMatch& match :
+             mark.globalMatch(QString::fromUtf8(launch->output))) {
+            if (const qint64 at = match.captured(1).toLongLong(); at >= loaded)
+                return at;
+        }
+        return 0;
+    };
+    if (program != Program::Chromium && QTest::qWaitFor([&] { return shownAt() > 0; }, 5000))
+        m_results[QStringLiteral("shown_ms_%1|%2").arg(mode, who)].add(
+            double(shownAt() - launch->started) / 1e6);
     if (qEnvironmentVariableIsSet("ZV_BENCH_DEBUG"))
         std::fprintf(stderr, "%s output: %s\n", qPrintable(who), launch->output.constData());
     m_results[QStringLiteral("loaded_ms_%1|%2").arg(mode, who)].add(
@@ -476,6 +491,10 @@ void printTable(const QJsonObject& out)
         {QStringLiteral("window_ms_warm"), QStringLiteral("Launch to window, warm (ms)")},
         {QStringLiteral("loaded_ms_first"), QStringLiteral("Launch to loaded, first start (ms)")},
         {QStringLiteral("loaded_ms_warm"), QStringLiteral("Launch to loaded, warm (ms)")},
+        {QStringLiteral("shown_ms_first"),
+         QStringLiteral("Launch to the loaded page on screen, first start (ms)")},
+        {QStringLiteral("shown_ms_warm"),
+         QStringLiteral("Launch to the loaded page on screen, warm (ms)")},
         {QStringLiteral("pss_mb_one_page"), QStringLiteral("Memory, one page (MB PSS)")},
         {QStringLiteral("pss_mb_four_tabs"), QStringLiteral("Memory, four tabs (MB PSS)")},
         {QStringLiteral("idle_cpu_percent_home"),

@@ -3,7 +3,7 @@
 // a persistent profile and the engine flags of the environment. Each tab is
 // brought to the front once as its page loads.
 //   zv-bench-floor URL [URL...]
-#include "platform/first_frame.h"
+#include "bench_marks.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -11,7 +11,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include <chrono>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -44,14 +43,9 @@ int main(int argc, char* argv[])
         }
     }
     QWidget* window = single ? static_cast<QWidget*>(single) : &tabs;
-    // "zv-bench window <ns>" once the window is first painted full screen.
-    zv::afterFirstFrame(*window, true, [] {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        std::fprintf(stderr, "zv-bench window %lld\n",
-                     static_cast<long long>(
-                         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-        std::fflush(stderr);
-    });
+    // The app's marks: the first full-screen frame, and each paint of a page.
+    zv::runner::markFirstFullScreenFrame(*window);
+    zv::runner::markEngineSurfacePaints();
     window->showFullScreen();
     const int status = QApplication::exec();
     delete single;

@@ -183,6 +183,7 @@ void WebPage::onPermissionRequested(const QUrl& origin, Feature feature)
 
 bool WebPage::askUser(int kind, const QUrl& origin, const QString& text, QString* value)
 {
+    emit viewWanted();
     QWebEngineView* view = QWebEngineView::forPage(this);
     if (m_dialogsStopped || !view)
         return false;
@@ -219,6 +220,7 @@ void WebPage::onPrintRequested()
     // first offers to stop its requests.
     if (m_printsStopped)
         return;
+    emit viewWanted();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     m_recentPrints.removeIf([now](qint64 asked) { return now - asked > dialogBurstMs; });
     m_recentPrints.append(now);

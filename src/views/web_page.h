@@ -46,6 +46,8 @@ signals:
     // its loadEnded.
     void loadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code);
     void fullScreenChanged(bool on);
+    // Something is about to be shown over the page: its view must be in the window.
+    void viewWanted();
     // The page asked to be printed (window.print()), and may be.
     void printWanted();
     void verticalScrollChanged(int y);

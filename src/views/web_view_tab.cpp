@@ -90,16 +90,24 @@ WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, 
     // milliseconds. The engine view waits with its page: a view without one
     // would make one of its own on the engine's default profile.
     if (start == PageStart::Now)
-        ensurePage();
+        makePage(ViewJoin::AfterFirstLoad);
     else
         afterNextFrame(*this, [this] { ensurePage(); });
 }
 
 WebPage* WebViewTab::ensurePage()
 {
+    return makePage(ViewJoin::AtOnce);
+}
+
+WebPage* WebViewTab::makePage(ViewJoin join)
+{
     if (m_page || !m_controller)
         return m_page;
-    m_view = new QWebEngineView(this);
+    // Until it joins, the view stands alone, hidden, at the size it will have,
+    // so the page lays out for it.
+    m_view = new QWebEngineView(join == ViewJoin::AtOnce ? this : nullptr);
+    m_view->resize(parentWidget() ? parentWidget()->size() : size());
     m_view->setObjectName(QStringLiteral("engineView"));
     // The app's own menu instead of the engine's stock one.
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -107,10 +115,28 @@ WebPage* WebViewTab::ensurePage()
     connect(m_view, &QWebEngineView::printFinished, this, &WebViewTab::onPrintFinished);
     m_view->installEventFilter(new ZoomBlocker(m_view));
     attachPage(m_profile->profile());
-    static_cast<QStackedLayout*>(layout())->insertWidget(0, m_view);
+    if (join == ViewJoin::AtOnce)
+        joinView();
+    else
+        QTimer::singleShot(viewJoinWaitMs, this, &WebViewTab::joinView);
     if (m_tab && m_tab->url())
         m_page->load(*m_tab->url());
     return m_page;
+}
+
+bool WebViewTab::hasJoinedView() const
+{
+    return m_view && m_view->parent() == this;
+}
+
+void WebViewTab::joinView()
+{
+    if (!m_view || hasJoinedView())
+        return;
+    static_cast<QStackedLayout*>(layout())->insertWidget(0, m_view);
+    // Below a notice already shown in the page's place.
+    m_view->lower();
+    m_view->show();
 }
 
 WebViewTab::~WebViewTab()
@@ -139,6 +165,7 @@ void WebViewTab::attachPage(QWebEngineProfile* profile)
     connect(m_page, &WebPage::fullScreenChanged, this, &WebViewTab::fullScreenChanged);
     connect(m_page, &WebPage::rendererCrashed, this, &WebViewTab::onRendererCrashed);
     connect(m_page, &WebPage::printWanted, this, &WebViewTab::print);
+    connect(m_page, &WebPage::viewWanted, this, &WebViewTab::joinView);
     m_view->setPage(m_page);
 }
 
@@ -177,6 +204,7 @@ void WebViewTab::onLoadBegan(const QUrl& url)
 
 void WebViewTab::onLoadEnded(const QUrl& url, bool answered)
 {
+    joinView();
     emit pageLoadEnded(answered);
     m_loadUnderway = false;
     if (answered) {

@@ -25,6 +25,11 @@ class WebViewModel;
 // When a new tab's engine page is made and starts its load: at once, or once the
 // window has shown the tab's arrival, so that the frame answering the user's
 // click does not wait for the engine.
+//
+// A page started at once loads before its view joins the window: the first
+// engine view in a window turns the window into an OpenGL surface, which holds
+// the UI thread (the engine's own browser thread) for a while, and the page's
+// navigation would wait for that. The tab shows its white background meanwhile.
 enum class PageStart { Now, AfterNextFrame };
 
 // Shows one tab: an engine view for the tab's address, whose events update the
@@ -35,6 +40,8 @@ class WebViewTab : public QWidget {
     Q_OBJECT
 public:
     static constexpr int scrollIntervalMs = 100;
+    // How long a page started at once may load before its view joins anyway.
+    static constexpr int viewJoinWaitMs = 1000;
 
     // Asks where to print: fills in the printer and gives true to go on. The
     // system's print dialog by default; tests stand in for it.
@@ -51,6 +58,8 @@ public:
     // The engine page, made now if it was still waiting; none for a tab
     // without an address.
     WebPage* ensurePage();
+    // Whether the engine view is in the tab yet.
+    bool hasJoinedView() const;
     // What the header's controls drive; none for a tab without an address.
     PageController* controller() const { return m_controller; }
     // Whether a load has started and not yet ended (the model's loading flag
@@ -81,6 +90,9 @@ signals:
     void pageLoadEnded(bool answered);
 
 private:
+    enum class ViewJoin { AtOnce, AfterFirstLoad };
+    WebPage* makePage(ViewJoin join);
+    void joinView();
     void attachPage(QWebEngineProfile* profile);
     void moveToProfile(QWebEngineProfile* fresh);
     void onLoadBegan(const QUrl& url);

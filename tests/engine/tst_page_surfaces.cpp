@@ -136,6 +136,7 @@ private slots:
             s.route(u"*"_s, path,
                     [body](const PlatformRequest&) { return PlatformResponse::html(body); });
         };
+        page(u"/early-alert"_s, "<title>Erta</title><script>alert('erta')</script><p>Erta</p>");
         page(
             u"/menu"_s,
             "<title>Menyu</title><body style='margin:0'>"
@@ -268,6 +269,34 @@ private slots:
         QCOMPARE(seen.host, u"zarvona.test"_s);
         if (script.startsWith(u"alert"_s))
             QVERIFY(seen.texts.contains(u"<b>qalin</b>"_s)); // shown as text, not markup
+    }
+
+    // A page that asks something while it first loads, before its view has
+    // joined the window, is shown in the window with its dialog over it.
+    void aDialogDuringTheFirstLoadBringsThePageIntoTheWindow()
+    {
+        TabHarness h(platform + u"/early-alert"_s);
+        QVERIFY(!h.tab->hasJoinedView());
+        // The dialog runs its own loop: it is looked at and answered from a timer.
+        bool answered = false;
+        bool viewInWindow = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<PageDialog*>(widget);
+                if (!dialog || !dialog->isVisible() || answered)
+                    continue;
+                answered = true;
+                viewInWindow = h.tab->hasJoinedView() && h.tab->view()->isVisible()
+                               && h.tab->view()->window() == &h.window;
+                dialog->acceptButton()->click();
+            }
+        });
+        poll.start(20);
+        QVERIFY(h.waitForLoadEnd());
+        QVERIFY(answered);
+        QVERIFY(viewInWindow);
+        QCOMPARE(h.model->title(), u"Erta"_s);
     }
 
     void aLoopOfDialogsCanBeStopped()

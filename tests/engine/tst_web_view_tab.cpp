@@ -85,6 +85,12 @@ private slots:
                                           QByteArray("attachment; filename=\"hisobot.zip\""));
             return response;
         });
+        s.route(QStringLiteral("*"), QStringLiteral("/held"), [](const PlatformRequest&) {
+            PlatformResponse response =
+                PlatformResponse::html("<title>Kutish</title><p>kutish</p>");
+            response.delayMs = 10000;
+            return response;
+        });
         s.route(QStringLiteral("*"), QStringLiteral("/slow"), [](const PlatformRequest&) {
             PlatformResponse response = PlatformResponse::html(
                 "<title>Sekin</title>" + QByteArray(200000, ' ') + "<p>tayyor</p>");
@@ -296,6 +302,36 @@ private slots:
 
     // A tab opened beside a shown one: no engine view or page until the window
     // has painted, then the page loads on the app's profile.
+    // The first engine view turns its window into an OpenGL surface, which holds
+    // the UI thread: a page started at once loads first, and its view joins the
+    // tab when that load ends.
+    void aPageStartedAtOnceLoadsBeforeItsViewJoins()
+    {
+        TabHarness h(platform + QStringLiteral("/titled"));
+        QVERIFY(h.page());
+        QVERIFY(!h.tab->hasJoinedView());
+        QVERIFY(!h.tab->view()->isVisible());
+        bool joinedAtLoadEnd = false;
+        connect(h.tab, &WebViewTab::pageLoadEnded, this,
+                [&] { joinedAtLoadEnd = h.tab->hasJoinedView(); });
+        QVERIFY(h.waitForLoadEnd());
+        QVERIFY(joinedAtLoadEnd);
+        QCOMPARE(h.tab->view()->window(), &h.window);
+        QVERIFY(h.tab->view()->isVisible());
+        QTRY_COMPARE(h.tab->view()->geometry(), h.tab->rect());
+        QCOMPARE(h.runScript(QStringLiteral("document.title")).toString(),
+                 QStringLiteral("Buyurtmalar"));
+    }
+
+    // A page that takes long does not keep its view out of the window.
+    void aSlowPageJoinsTheTabBeforeItHasLoaded()
+    {
+        TabHarness h(platform + QStringLiteral("/held"));
+        QTRY_VERIFY_WITH_TIMEOUT(h.tab->hasJoinedView(), 6000);
+        QVERIFY(h.tab->isLoadUnderway());
+        QVERIFY(h.tab->view()->isVisible());
+    }
+
     void aPageWaitingForTheFrameLoadsAfterIt()
     {
         const QString address = platform + QStringLiteral("/titled");
