@@ -382,8 +382,12 @@ QJsonObject Bench::runTool(const QString& tool, const QStringList& arguments)
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(m_tools.value(tool), arguments);
     QJsonObject values;
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 600000)) {
+    // The tab cycles take over ten minutes on a slow machine; a tool that gives
+    // up says so rather than leaving its group empty without a word.
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 1800000)) {
+        std::fprintf(stderr, "zv-bench: %s did not finish within 30 minutes\n", qPrintable(tool));
         process.kill();
+        process.waitForFinished(3000);
         return values;
     }
     static const QRegularExpression line(QStringLiteral("^zv-bench (\\S+) ([-0-9.eE]+)$"),
