@@ -300,8 +300,6 @@ private slots:
         QCOMPARE(tab.palette().color(QPalette::Window), QColor(Qt::white));
     }
 
-    // A tab opened beside a shown one: no engine view or page until the window
-    // has painted, then the page loads on the app's profile.
     // The first engine view turns its window into an OpenGL surface, which holds
     // the UI thread: a page started at once loads first, and its view joins the
     // tab when that load ends.
@@ -332,6 +330,8 @@ private slots:
         QVERIFY(h.tab->view()->isVisible());
     }
 
+    // A tab opened beside a shown one: no engine view or page until the window
+    // has painted, then the page loads on the app's profile.
     void aPageWaitingForTheFrameLoadsAfterIt()
     {
         const QString address = platform + QStringLiteral("/titled");
