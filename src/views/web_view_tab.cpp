@@ -126,7 +126,8 @@ WebPage* WebViewTab::makePage(ViewJoin join)
 
 bool WebViewTab::hasJoinedView() const
 {
-    return m_view && m_view->parent() == this;
+    // A view made in the tab is its child before it is laid out and shown.
+    return m_view && layout()->indexOf(m_view) >= 0;
 }
 
 void WebViewTab::joinView()

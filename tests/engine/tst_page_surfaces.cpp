@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -155,6 +156,9 @@ private slots:
             return response;
         });
         page(u"/plain"_s, "<title>Oddiy</title><p>oddiy</p>");
+        for (const char* colour : {"crimson", "seagreen", "royalblue"})
+            page(u"/tint/"_s + QLatin1StringView(colour),
+                 "<title>Rang</title><body style='background:" + QByteArray(colour) + "'>");
         page(u"/leave"_s, "<title>Qoldiring</title><script>onbeforeunload = e => "
                           "{ e.preventDefault(); e.returnValue = ''; }; var touched = false; "
                           "addEventListener('mousedown', () => touched = true);</script>"
@@ -297,6 +301,27 @@ private slots:
         QVERIFY(answered);
         QVERIFY(viewInWindow);
         QCOMPARE(h.model->title(), u"Erta"_s);
+    }
+
+    // What the display shows: each tab's own page whenever its tab is chosen,
+    // whether it was opened from the home page or beside a shown tab.
+    void everyTabShowsItsOwnPageOnScreen()
+    {
+        AppHarness app({900, 700});
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window));
+        const QStringList colours{u"crimson"_s, u"seagreen"_s, u"royalblue"_s};
+        for (const QString& colour : colours) {
+            app.screen().openService(platform + u"/tint/"_s + colour, u"Rang"_s);
+            QVERIFY(app.waitForPage(platform + u"/tint/"_s + colour));
+        }
+        const auto shownColour = [&] {
+            const QImage shot = app.window.screen()->grabWindow(app.window.winId()).toImage();
+            return shot.pixelColor(shot.width() / 2, shot.height() * 2 / 3);
+        };
+        for (const int i : {2, 0, 1, 2, 1}) {
+            app.model().switchTab(i);
+            QTRY_COMPARE(shownColour(), QColor(colours.at(i)));
+        }
     }
 
     void aLoopOfDialogsCanBeStopped()
