@@ -27,6 +27,16 @@ void TabStack::sync(const BrowserModel& model)
     for (WebViewModel* tab : model.tabs())
         open.insert(tab->id());
 
+    // The tab shown next comes in before a closed one leaves: the stacked layout,
+    // losing its current view, would show a neighbour while the closed page was
+    // still up, which costs the engine several times more.
+    const auto currentView = [&]() -> QWidget* {
+        WebViewModel* tab = model.tabs().value(std::max(model.currentIndex(), 0));
+        return tab ? m_views.value(tab->id()).widget.data() : nullptr;
+    };
+    if (QWidget* next = currentView())
+        showView(next);
+
     for (auto it = m_views.begin(); it != m_views.end();) {
         if (!open.contains(it.key())) {
             if (QWidget* view = it.value().widget)
@@ -53,9 +63,8 @@ void TabStack::sync(const BrowserModel& model)
         }
     }
 
-    const int current = std::max(model.currentIndex(), 0);
-    if (WebViewModel* tab = model.tabs().value(current))
-        showView(m_views.value(tab->id()).widget);
+    if (QWidget* next = currentView())
+        showView(next);
 }
 
 void TabStack::retire(QWidget* view)

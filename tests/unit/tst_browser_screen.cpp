@@ -178,6 +178,55 @@ private slots:
         QTRY_VERIFY(first.isNull());
     }
 
+    void closingTheShownTab_data()
+    {
+        QTest::addColumn<int>("closed");
+        QTest::addColumn<int>("shownNext");
+        QTest::newRow("a middle tab gives way to the next") << 1 << 1;
+        QTest::newRow("the last tab gives way to the one before") << 2 << 1;
+    }
+
+    // The closed page leaves the screen before the next one shows (never two
+    // pages up at once, which the engine pays for), and the keyboard follows
+    // into the page now shown.
+    void closingTheShownTab()
+    {
+        QFETCH(int, closed);
+        QFETCH(int, shownNext);
+        Fixture f;
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.openTabs(3);
+        f.model.switchTab(closed);
+        const auto view = [&](int i) { return f.tabView(f.model.tabs().at(i)); };
+        for (int i = 0; i < 3; ++i)
+            view(i)->setFocusPolicy(Qt::StrongFocus);
+        QWidget* leaving = view(closed);
+        leaving->setFocus();
+
+        struct ShowLog final : QObject {
+            QStringList events;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Show)
+                    events << watched->objectName() + QStringLiteral(" shown");
+                if (event->type() == QEvent::Hide)
+                    events << watched->objectName() + QStringLiteral(" hidden");
+                return false;
+            }
+        } log;
+        for (int i = 0; i < 3; ++i)
+            view(i)->installEventFilter(&log);
+        const QString leavingName = leaving->objectName();
+
+        f.model.closeTab(closed);
+        QWidget* next = view(shownNext);
+        QCOMPARE(log.events, (QStringList{leavingName + QStringLiteral(" hidden"),
+                                          next->objectName() + QStringLiteral(" shown")}));
+        QVERIFY(next->isVisible());
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+
     // The first pages start with their views; a page beside a shown one waits
     // for the frame that shows its tab, so the click is answered first.
     void pagesBesideAShownTabStartAfterTheFrame()
