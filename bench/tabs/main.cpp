@@ -1,7 +1,7 @@
-// Tabs in the app: with 20 tabs open, the time from switchTab to the new tab's
-// next painted frame (and the same for a plain QTabWidget of engine views); the
-// UI thread's time to open and to close one tab, in the call and until the frame
-// that shows the strip's change has been painted; and the process tree's memory
+// Tabs in the app: with 20 tabs open, the time from switchTab to the end of the
+// first frame in which the new tab's page painted (and the same for a plain
+// QTabWidget of engine views); the UI thread's time to open and to close one
+// tab, in the call and up to the frame that shows the strip's change; and the process tree's memory
 // over 100 close-and-open cycles, against a local HTTPS platform of its own.
 // Prints "zv-bench <name> <value>" lines.
 #include "engine_environment.h"
@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <unistd.h>
@@ -41,48 +42,75 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
-// Waits for the next paint of a widget.
-class PaintWatch final : public QObject {
-public:
-    bool painted = false;
+// The UI thread's processor time so far, in milliseconds.
+double uiThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
+// From a step to the frame that shows it: wall time until the frame begins, the
+// UI thread's processor time in that span (what the step and the work it left
+// queued cost before the frame could start), and wall time to the frame's end.
+struct FrameTimes {
+    double toStart = 0;
+    double uiCpuToStart = 0;
+    double toEnd = 0;
 };
 
 // Runs `step` and then the event loop until the window has painted its next
-// frame: the time from the step to the end of that frame.
-std::optional<double> timeToFrame(QWidget& window, const std::function<void()>& step)
+// frame.
+std::optional<FrameTimes> timeToFrame(QWidget& window, const std::function<void()>& step)
 {
     class FrameWatch final : public QObject {
     public:
         QElapsedTimer clock;
-        std::optional<double> done;
+        double cpuAtStep = 0;
+        FrameTimes times;
+        bool done = false;
 
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             if (event->type() != QEvent::UpdateRequest)
                 return QObject::eventFilter(watched, event);
+            times.toStart = double(clock.nsecsElapsed()) / 1e6;
+            times.uiCpuToStart = uiThreadCpuMs() - cpuAtStep;
             // The frame is painted and shown while the window handles this event.
             watched->removeEventFilter(this);
             QCoreApplication::sendEvent(watched, event);
-            done = double(clock.nsecsElapsed()) / 1e6;
+            times.toEnd = double(clock.nsecsElapsed()) / 1e6;
+            done = true;
             return true;
         }
     } watch;
     window.installEventFilter(&watch);
     watch.clock.start();
+    watch.cpuAtStep = uiThreadCpuMs();
     step();
-    if (!QTest::qWaitFor([&] { return watch.done.has_value(); }, 5000))
+    if (!QTest::qWaitFor([&] { return watch.done; }, 5000)) {
         window.removeEventFilter(&watch);
-    return watch.done;
+        return std::nullopt;
+    }
+    return watch.times;
 }
+
+// The medians of a series of frame times.
+struct FrameSeries {
+    QList<double> toStart;
+    QList<double> uiCpuToStart;
+    QList<double> toEnd;
+
+    void add(const std::optional<FrameTimes>& times)
+    {
+        if (!times)
+            return;
+        toStart << times->toStart;
+        uiCpuToStart << times->uiCpuToStart;
+        toEnd << times->toEnd;
+    }
+};
 
 void progress(const char* what)
 {
@@ -103,26 +131,61 @@ QString page(int i)
     return QStringLiteral("https://zarvona.test/tab/%1").arg(i);
 }
 
-// Runs `step`, then waits for the next paint of `surface`: the time between, or
-// nothing if no paint came.
-std::optional<double> timeToPaint(QWidget* surface, const std::function<void()>& step)
+// Runs `step`, then the event loop until the window has painted a frame in
+// which `surface` painted: the time from the step to that frame's end, or
+// nothing if none came.
+std::optional<double> timeToSurfaceFrame(QWidget* surface, const std::function<void()>& step)
 {
-    PaintWatch watch;
+    class SurfaceWatch final : public QObject {
+    public:
+        QWidget* surface = nullptr;
+        QElapsedTimer clock;
+        bool inFrame = false;
+        bool paintedInFrame = false;
+        std::optional<double> done;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (done)
+                return QObject::eventFilter(watched, event);
+            if (watched == surface) {
+                if (event->type() == QEvent::Paint) {
+                    paintedInFrame = inFrame;
+                    // A paint outside a frame (an expose) is on screen at once.
+                    if (!inFrame)
+                        done = double(clock.nsecsElapsed()) / 1e6;
+                }
+                return QObject::eventFilter(watched, event);
+            }
+            if (inFrame || event->type() != QEvent::UpdateRequest)
+                return QObject::eventFilter(watched, event);
+            // The frame is painted and shown while the window handles this event.
+            inFrame = true;
+            QCoreApplication::sendEvent(watched, event);
+            inFrame = false;
+            if (paintedInFrame)
+                done = double(clock.nsecsElapsed()) / 1e6;
+            return true;
+        }
+    } watch;
+    watch.surface = surface;
+    QWidget* window = surface->window();
     surface->installEventFilter(&watch);
-    QElapsedTimer clock;
-    clock.start();
+    window->installEventFilter(&watch);
+    watch.clock.start();
     step();
-    const bool painted = QTest::qWaitFor([&] { return watch.painted; }, 5000);
+    static_cast<void>(QTest::qWaitFor([&] { return watch.done.has_value(); }, 5000));
     surface->removeEventFilter(&watch);
-    if (!painted)
-        return std::nullopt;
-    return double(clock.nsecsElapsed()) / 1e6;
+    window->removeEventFilter(&watch);
+    return watch.done;
 }
 
 // The same switch in the floor's shape: a full-screen QTabWidget of 20 engine
 // views on the same profile, each opened in front; also the time from opening
 // one to the end of the frame that shows it.
-QList<double> floorSwitchTimes(WebProfile& profile, QList<double>& opening)
+QList<double> floorSwitchTimes(WebProfile& profile, FrameSeries& opening,
+                               QList<double>& switchCalls)
 {
     QTabWidget tabs;
     tabs.showFullScreen();
@@ -133,16 +196,14 @@ QList<double> floorSwitchTimes(WebProfile& profile, QList<double>& opening)
     // One page at a time, as in the app's part.
     for (int i = 0; i < BrowserModel::maxTabs; ++i) {
         bool loaded = false;
-        const auto toFrame = timeToFrame(tabs, [&] {
+        opening.add(timeToFrame(tabs, [&] {
             auto* view = new QWebEngineView(profile.profile(), &tabs);
             QObject::connect(view, &QWebEngineView::loadFinished, &tabs,
                              [&loaded](bool ok) { loaded = ok; });
             view->load(QUrl(page(200 + i)));
             tabs.setCurrentIndex(tabs.addTab(view, QStringLiteral("Savdo")));
             views << view;
-        });
-        if (toFrame)
-            opening << *toFrame;
+        }));
         if (!QTest::qWaitFor([&] { return loaded; }, 20000)) {
             progress("a floor page did not load");
             qDeleteAll(views);
@@ -153,10 +214,16 @@ QList<double> floorSwitchTimes(WebProfile& profile, QList<double>& opening)
     for (int round = 0; round < 40; ++round) {
         const int target = (tabs.currentIndex() + 7) % BrowserModel::maxTabs;
         QWidget* surface = views.at(target)->focusProxy();
-        if (const auto time = timeToPaint(surface, [&] { tabs.setCurrentIndex(target); }))
+        QElapsedTimer call;
+        const auto time = timeToSurfaceFrame(surface, [&] {
+            call.start();
+            tabs.setCurrentIndex(target);
+            switchCalls << double(call.nsecsElapsed()) / 1e6;
+        });
+        if (time)
             switching << *time;
         else
-            progress("a floor tab was not painted");
+            progress("a floor tab's page was not painted within 5 s of its switch");
         QTest::qWait(50);
     }
     // The pages before the profile.
@@ -202,18 +269,16 @@ int main(int argc, char* argv[])
     };
 
     QList<double> opening;
-    QList<double> openingToFrame;
+    FrameSeries openingToFrame;
     QElapsedTimer clock;
-    // The UI thread's time in the call, and from the call to the end of the
-    // frame that shows the strip's change.
+    // The UI thread's time in the call, and up to the frame that shows the
+    // strip's change.
     const auto open = [&](int i) {
-        const auto toFrame = timeToFrame(window, [&] {
+        openingToFrame.add(timeToFrame(window, [&] {
             clock.start();
             screen.openService(page(i), QStringLiteral("Savdo"));
             opening << double(clock.nsecsElapsed()) / 1e6;
-        });
-        if (toFrame)
-            openingToFrame << *toFrame;
+        }));
     };
     for (int i = 0; i < BrowserModel::maxTabs; ++i) {
         open(i);
@@ -226,29 +291,35 @@ int main(int argc, char* argv[])
         return reportUnloaded(views()), 1;
 
     QList<double> switching;
+    QList<double> switchCalls;
     for (int round = 0; round < 40; ++round) {
         const int target = (model.currentIndex() + 7) % BrowserModel::maxTabs;
         WebViewModel* tab = model.tabs().at(target);
         auto* view = window.findChild<WebViewTab*>(QStringLiteral("webview_") + tab->id());
         QWidget* surface = view->view()->focusProxy();
-        if (const auto time = timeToPaint(surface, [&] { model.switchTab(target); }))
+        const auto time = timeToSurfaceFrame(surface, [&] {
+            clock.start();
+            model.switchTab(target);
+            switchCalls << double(clock.nsecsElapsed()) / 1e6;
+        });
+        if (time)
             switching << *time;
+        else
+            progress("a tab's page was not painted within 5 s of its switch");
         QTest::qWait(50);
     }
 
     progress("switched");
     QList<double> closing;
-    QList<double> closingToFrame;
+    FrameSeries closingToFrame;
     double pssAfter10 = 0;
     int stuckLoads = 0;
     for (int cycle = 1; cycle <= 100; ++cycle) {
-        const auto toFrame = timeToFrame(window, [&] {
+        closingToFrame.add(timeToFrame(window, [&] {
             clock.start();
             model.closeTab(int(model.tabs().size()) - 1);
             closing << double(clock.nsecsElapsed()) / 1e6;
-        });
-        if (toFrame)
-            closingToFrame << *toFrame;
+        }));
         open(100 + cycle);
         if (!QTest::qWaitFor(allShown, 20000)) {
             // The engine sometimes never commits a page made just after another
@@ -273,16 +344,32 @@ int main(int argc, char* argv[])
     window.hide();
 
     progress("the floor's tabs");
-    QList<double> floorOpening;
-    const QList<double> floorSwitching = floorSwitchTimes(profile, floorOpening);
+    FrameSeries floorOpening;
+    QList<double> floorSwitchCalls;
+    const QList<double> floorSwitching = floorSwitchTimes(profile, floorOpening, floorSwitchCalls);
 
     std::printf("zv-bench switch_to_frame_ms_median %.2f\n", median(switching));
+    std::printf("zv-bench switches_of_40_with_the_page_painted %d\n", int(switching.size()));
+    std::printf("zv-bench floor_switches_of_40_with_the_page_painted %d\n",
+                int(floorSwitching.size()));
     std::printf("zv-bench floor_switch_to_frame_ms_median %.2f\n", median(floorSwitching));
+    std::printf("zv-bench switch_call_ms_median %.2f\n", median(switchCalls));
+    std::printf("zv-bench floor_switch_call_ms_median %.2f\n", median(floorSwitchCalls));
     std::printf("zv-bench open_tab_ui_ms_median %.2f\n", median(opening));
-    std::printf("zv-bench open_tab_to_frame_ms_median %.2f\n", median(openingToFrame));
-    std::printf("zv-bench floor_open_tab_to_frame_ms_median %.2f\n", median(floorOpening));
+    std::printf("zv-bench open_tab_to_frame_start_ms_median %.2f\n",
+                median(openingToFrame.toStart));
+    std::printf("zv-bench open_tab_ui_cpu_to_frame_start_ms_median %.2f\n",
+                median(openingToFrame.uiCpuToStart));
+    std::printf("zv-bench open_tab_to_frame_ms_median %.2f\n", median(openingToFrame.toEnd));
+    std::printf("zv-bench floor_open_tab_to_frame_start_ms_median %.2f\n",
+                median(floorOpening.toStart));
+    std::printf("zv-bench floor_open_tab_to_frame_ms_median %.2f\n", median(floorOpening.toEnd));
     std::printf("zv-bench close_tab_ui_ms_median %.2f\n", median(closing));
-    std::printf("zv-bench close_tab_to_frame_ms_median %.2f\n", median(closingToFrame));
+    std::printf("zv-bench close_tab_to_frame_start_ms_median %.2f\n",
+                median(closingToFrame.toStart));
+    std::printf("zv-bench close_tab_ui_cpu_to_frame_start_ms_median %.2f\n",
+                median(closingToFrame.uiCpuToStart));
+    std::printf("zv-bench close_tab_to_frame_ms_median %.2f\n", median(closingToFrame.toEnd));
     std::printf("zv-bench stuck_new_pages_in_100_cycles %d\n", stuckLoads);
     std::printf("zv-bench pss_mb_after_10_cycles %.1f\n", pssAfter10);
     std::printf("zv-bench pss_mb_after_100_cycles %.1f\n", pssAfter100);
