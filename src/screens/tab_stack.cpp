@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QSet>
+#include <QStackedLayout>
 
 namespace zv {
 
@@ -14,6 +15,10 @@ TabStack::TabStack(ViewFactory factory, QWidget* parent)
     , m_factory(std::move(factory))
 {
     setObjectName(QStringLiteral("tabStack"));
+    // The stack shows and hides its views itself: an engine view's page takes
+    // several milliseconds to show, and where a tab comes or goes that waits
+    // for the frame that shows the strip's change.
+    static_cast<QStackedLayout*>(layout())->setStackingMode(QStackedLayout::StackAll);
 }
 
 PageController* TabStack::pageFor(const QString& tabId) const
@@ -27,44 +32,90 @@ void TabStack::sync(const BrowserModel& model)
     for (WebViewModel* tab : model.tabs())
         open.insert(tab->id());
 
-    // The tab shown next comes in before a closed one leaves: the stacked layout,
-    // losing its current view, would show a neighbour while the closed page was
-    // still up, which costs the engine several times more.
-    const auto currentView = [&]() -> QWidget* {
-        WebViewModel* tab = model.tabs().value(std::max(model.currentIndex(), 0));
-        return tab ? m_views.value(tab->id()).widget.data() : nullptr;
-    };
-    if (QWidget* next = currentView())
-        showView(next);
-
+    QWidget* shown = currentWidget();
+    bool shownClosed = false;
     for (auto it = m_views.begin(); it != m_views.end();) {
-        if (!open.contains(it.key())) {
-            if (QWidget* view = it.value().widget)
-                retire(view);
-            it = m_views.erase(it);
-        } else {
+        if (open.contains(it.key())) {
             ++it;
+            continue;
         }
+        if (QWidget* view = it.value().widget) {
+            // The page shown stays up until the frame that shows its tab gone.
+            if (view == shown) {
+                shownClosed = true;
+                leave(view);
+            } else {
+                retire(view);
+            }
+        }
+        it = m_views.erase(it);
     }
 
-    const PageStart start = count() > 0 ? PageStart::AfterNextFrame : PageStart::Now;
-    for (int i = 0; i < model.tabs().size(); ++i) {
-        WebViewModel* tab = model.tabs().at(i);
+    const PageStart start = m_views.isEmpty() ? PageStart::Now : PageStart::AfterNextFrame;
+    QSet<QWidget*> made;
+    for (WebViewModel* tab : model.tabs()) {
         Entry& entry = m_views[tab->id()];
-        if (!entry.widget) {
-            const TabView made = m_factory(*tab, this, start);
-            entry = {made.widget, made.page};
-            made.widget->setObjectName(QStringLiteral("webview_") + tab->id());
-        }
-        QWidget* view = entry.widget;
-        if (indexOf(view) != i) {
-            removeWidget(view);
-            insertWidget(i, view);
-        }
+        if (entry.widget)
+            continue;
+        const TabView view = m_factory(*tab, this, start);
+        entry = {view.widget, view.page};
+        view.widget->setObjectName(QStringLiteral("webview_") + tab->id());
+        // Out of sight until chosen; the layout would show it later otherwise.
+        view.widget->hide();
+        addWidget(view.widget);
+        made.insert(view.widget);
     }
 
-    if (QWidget* next = currentView())
+    WebViewModel* current = model.tabs().value(std::max(model.currentIndex(), 0));
+    QWidget* next = current ? m_views.value(current->id()).widget.data() : nullptr;
+    if (!next || (next == shown && !shownClosed))
+        return;
+    if (shownClosed) {
+        m_pending = next;
+        settleAfterFrame();
+    } else if (made.contains(next)) {
+        // A new tab has no page yet: it covers the one shown at once, which
+        // is hidden after the frame.
+        m_pending = nullptr;
+        setCurrentWidget(next);
+        settleAfterFrame();
+    } else {
         showView(next);
+    }
+}
+
+void TabStack::leave(QWidget* view)
+{
+    // Out of reach at once: it reports nothing more.
+    view->setObjectName(QString());
+    QObject::disconnect(view, nullptr, nullptr, nullptr);
+    m_leaving << view;
+}
+
+void TabStack::settleAfterFrame()
+{
+    if (m_settleQueued)
+        return;
+    m_settleQueued = true;
+    afterNextFrame(*this, [this] { settle(); });
+}
+
+void TabStack::settle()
+{
+    m_settleQueued = false;
+    if (QWidget* next = std::exchange(m_pending, nullptr))
+        showView(next);
+    // Views left up under the shown one go out of sight.
+    QWidget* shown = currentWidget();
+    for (int i = 0; i < count(); ++i) {
+        QWidget* view = widget(i);
+        if (view != shown && view->isVisible())
+            hideFor(view, shown);
+    }
+    for (const QPointer<QWidget>& view : std::exchange(m_leaving, {})) {
+        if (view)
+            retire(view);
+    }
 }
 
 void TabStack::retire(QWidget* view)
@@ -78,26 +129,53 @@ void TabStack::retire(QWidget* view)
     afterNextFrame(*this, [view = QPointer<QWidget>(view)] { delete view; });
 }
 
+namespace {
+
+bool holdsFocus(const QWidget* view)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    return view && focused && view->isAncestorOf(focused);
+}
+
+// The keyboard stays in the pages, as the stacked layout would keep it.
+void focusInto(QWidget* view)
+{
+    if (QWidget* inner = view->focusWidget())
+        inner->setFocus();
+    else
+        view->setFocus();
+}
+
+} // namespace
+
+void TabStack::hideFor(QWidget* view, QWidget* shown)
+{
+    const bool hadFocus = holdsFocus(view);
+    view->hide();
+    if (hadFocus && shown)
+        focusInto(shown);
+}
+
 void TabStack::showView(QWidget* view)
 {
+    m_pending = nullptr;
     QWidget* old = currentWidget();
-    if (!view || view == old)
-        return setCurrentWidget(view);
-    // The outgoing page is hidden before the incoming one shows: the other way
-    // round, as the stacked layout does it, costs the engine several times more.
-    const QWidget* focused = QApplication::focusWidget();
-    const bool hadFocus = old && focused && old->isAncestorOf(focused);
-    if (old)
-        old->hide();
+    if (view == old)
+        return;
+    // The outgoing pages are hidden before the incoming one shows: the other
+    // way round costs the engine several times more.
+    bool hadFocus = false;
+    for (int i = 0; i < count(); ++i) {
+        QWidget* other = widget(i);
+        if (other != view && other->isVisible()) {
+            hadFocus = hadFocus || holdsFocus(other);
+            other->hide();
+        }
+    }
     view->show();
     setCurrentWidget(view);
-    // The keyboard stays in the pages, as the stacked layout would keep it.
-    if (hadFocus) {
-        if (QWidget* inner = view->focusWidget())
-            inner->setFocus();
-        else
-            view->setFocus();
-    }
+    if (hadFocus)
+        focusInto(view);
 }
 
 } // namespace zv

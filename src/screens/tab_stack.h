@@ -32,8 +32,10 @@ public:
 
     // Adds views for new tabs, drops those of closed tabs, shows the current one.
     // The first views start their pages at once; a tab opened beside a shown
-    // one starts its page, and a closed tab's view goes, after the frame that
-    // shows the change.
+    // one starts its page after the frame that shows the change. A new tab
+    // covers the page shown, which goes out of sight after that frame; a closed
+    // tab's page stays up until that frame, then the next tab's page shows.
+    // A switch between open tabs shows the page at once.
     void sync(const BrowserModel& model);
 
     // The page of the tab's view, while the view exists.
@@ -41,7 +43,11 @@ public:
 
 private:
     void showView(QWidget* view);
+    void hideFor(QWidget* view, QWidget* shown);
+    void leave(QWidget* view);
     void retire(QWidget* view);
+    void settleAfterFrame();
+    void settle();
 
     struct Entry {
         QPointer<QWidget> widget;
@@ -50,6 +56,11 @@ private:
 
     ViewFactory m_factory;
     QHash<QString, Entry> m_views;
+    // What waits for the next frame: the view to show in place of a closed one,
+    // and closed views still up.
+    QPointer<QWidget> m_pending;
+    QList<QPointer<QWidget>> m_leaving;
+    bool m_settleQueued = false;
 };
 
 } // namespace zv

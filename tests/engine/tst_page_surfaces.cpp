@@ -304,7 +304,8 @@ private slots:
     }
 
     // What the display shows: each tab's own page whenever its tab is chosen,
-    // whether it was opened from the home page or beside a shown tab.
+    // whether it was opened from the home page or beside a shown tab, and the
+    // next tab's page when the shown one closes.
     void everyTabShowsItsOwnPageOnScreen()
     {
         AppHarness app({900, 700});
@@ -322,6 +323,9 @@ private slots:
             app.model().switchTab(i);
             QTRY_COMPARE(shownColour(), QColor(colours.at(i)));
         }
+        // Closing the shown tab shows the next one's page.
+        app.model().closeTab(1);
+        QTRY_COMPARE(shownColour(), QColor(colours.at(2)));
     }
 
     void aLoopOfDialogsCanBeStopped()

@@ -186,9 +186,10 @@ private slots:
         QTest::newRow("the last tab gives way to the one before") << 2 << 1;
     }
 
-    // The closed page leaves the screen before the next one shows (never two
-    // pages up at once, which the engine pays for), and the keyboard follows
-    // into the page now shown.
+    // The closed page stays up until the frame that shows its tab gone, then
+    // leaves the screen before the next one shows (never two pages up at once,
+    // which the engine pays for), and the keyboard follows into the page now
+    // shown.
     void closingTheShownTab()
     {
         QFETCH(int, closed);
@@ -204,27 +205,46 @@ private slots:
         QWidget* leaving = view(closed);
         leaving->setFocus();
 
+        // The views' own opening has settled: only the chosen one is up.
+        QTRY_VERIFY(!view((closed + 1) % 3)->isVisible() && !view((closed + 2) % 3)->isVisible());
+
         struct ShowLog final : QObject {
-            QStringList events;
+            QList<std::pair<QObject*, QEvent::Type>> events;
             bool eventFilter(QObject* watched, QEvent* event) override
             {
-                if (event->type() == QEvent::Show)
-                    events << watched->objectName() + QStringLiteral(" shown");
-                if (event->type() == QEvent::Hide)
-                    events << watched->objectName() + QStringLiteral(" hidden");
+                if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+                    events.append({watched, event->type()});
                 return false;
             }
         } log;
         for (int i = 0; i < 3; ++i)
             view(i)->installEventFilter(&log);
-        const QString leavingName = leaving->objectName();
 
+        const QPointer<QWidget> closedView(leaving);
         f.model.closeTab(closed);
         QWidget* next = view(shownNext);
-        QCOMPARE(log.events, (QStringList{leavingName + QStringLiteral(" hidden"),
-                                          next->objectName() + QStringLiteral(" shown")}));
+        QVERIFY(log.events.isEmpty());
+        QVERIFY(leaving->isVisible());
+        using Seen = QList<std::pair<QObject*, QEvent::Type>>;
+        QTRY_COMPARE(log.events, (Seen{{leaving, QEvent::Hide}, {next, QEvent::Show}}));
         QVERIFY(next->isVisible());
         QCOMPARE(QApplication::focusWidget(), next);
+        QTRY_VERIFY(closedView.isNull());
+    }
+
+    // A new tab has no page yet: it covers the page shown at once, and that page
+    // goes out of sight after the frame.
+    void openingATabCoversThePageShownUntilTheFrame()
+    {
+        Fixture f;
+        f.openTabs(1);
+        QWidget* first = f.tabView(f.model.tabs().at(0));
+        f.screen->openService(f.url(1), QStringLiteral("S1"));
+        QWidget* second = f.tabView(f.model.tabs().at(1));
+        QVERIFY(second->isVisible());
+        QVERIFY(first->isVisible());
+        QTRY_VERIFY(!first->isVisible());
+        QVERIFY(second->isVisible());
     }
 
     // The first pages start with their views; a page beside a shown one waits
