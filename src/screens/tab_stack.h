@@ -21,8 +21,8 @@ struct TabView {
 };
 
 // One view per open tab, keyed by the tab's id so that a page stays with its tab
-// when tabs before it close. Only the current tab's view is visible; the others
-// stay alive with their pages loaded.
+// when tabs before it close. Only the current tab's view is visible once a
+// change has been painted; the others stay alive with their pages loaded.
 class TabStack : public QStackedWidget {
     Q_OBJECT
 public:
