@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -90,6 +91,36 @@ QString nameOf(Program program)
     return {};
 }
 
+// The load beacons the platform received, by the time they arrived: the server
+// records them on its own thread.
+class Beacons {
+public:
+    void add(qint64 at, const QString& what)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_arrivals.append({at, what});
+    }
+    qsizetype size() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_arrivals.size();
+    }
+    qint64 firstArrival() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_arrivals.at(0).first;
+    }
+    void clear()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_arrivals.clear();
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<std::pair<qint64, QString>> m_arrivals;
+};
+
 class Bench {
 public:
     Bench(QMap<QString, QString> tools, int runs, QString only)
@@ -107,7 +138,7 @@ public:
         });
         m_platform.route(QStringLiteral("*"), QStringLiteral("/zv-beacon"),
                          [this](const test::PlatformRequest& request) {
-                             m_beacons.append({nowNs(), request.host + request.path});
+                             m_beacons.add(nowNs(), request.host + request.path);
                              return test::PlatformResponse::html("");
                          });
         m_platform.route(
@@ -144,8 +175,8 @@ private:
     QString m_only; // one part of the run, for a quicker look; empty: all
     QTemporaryDir m_home;
     test::TestCertificates m_certificates;
+    Beacons m_beacons; // before the platform, which writes to it until it ends
     test::HttpsPlatform m_platform;
-    QList<std::pair<qint64, QString>> m_beacons;
     QMap<QString, Series> m_results; // "metric|program" -> values
 };
 
@@ -290,7 +321,7 @@ void Bench::recordStartRun(Program program, bool warm, bool record)
         return stop(*launch);
     // The first paint of the page's surface after its load event: when the user
     // can see it. Only the app and the floor mark their paints.
-    const qint64 loaded = m_beacons.at(0).first;
+    const qint64 loaded = m_beacons.firstArrival();
     const auto shownAt = [&]() -> qint64 {
         static const QRegularExpression mark(QStringLiteral("zv-bench surface (\\d+)"));
         for (const QRegularExpressionMatch& match :
@@ -306,7 +337,7 @@ void Bench::recordStartRun(Program program, bool warm, bool record)
     if (qEnvironmentVariableIsSet("ZV_BENCH_DEBUG"))
         std::fprintf(stderr, "%s output: %s\n", qPrintable(who), launch->output.constData());
     m_results[QStringLiteral("loaded_ms_%1|%2").arg(mode, who)].add(
-        double(m_beacons.at(0).first - launch->started) / 1e6);
+        double(m_beacons.firstArrival() - launch->started) / 1e6);
     if (launch->window)
         m_results[QStringLiteral("window_ms_%1|%2").arg(mode, who)].add(
             double(launch->window - launch->started) / 1e6);

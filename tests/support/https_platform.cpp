@@ -52,47 +52,79 @@ PlatformResponse PlatformResponse::html(const QByteArray& body, int status)
 
 HttpsPlatform::HttpsPlatform(const TestCertificates& certificates, QObject* parent)
     : QObject(parent)
-    , m_server(new QSslServer(this))
+    , m_server(new QSslServer)
 {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.setLocalCertificate(QSslCertificate(readFile(certificates.certificateFile())));
     config.setPrivateKey(QSslKey(readFile(certificates.keyFile()), QSsl::Ec));
     config.setPeerVerifyMode(QSslSocket::VerifyNone);
     m_server->setSslConfiguration(config);
-    m_server->setHandshakeTimeout(5000);
-    connect(m_server, &QSslServer::startedEncryptionHandshake, this, [this] {
+    // Longer than any test waits: a slow handshake is the machine's, not a fault
+    // the engine should see.
+    m_server->setHandshakeTimeout(10 * 60 * 1000);
+    // The server's signals reach it on its own thread (this object lives on the caller's).
+    connect(m_server, &QSslServer::startedEncryptionHandshake, m_server, [this] {
         const QMutexLocker lock(&m_mutex);
         ++m_connections;
     });
-    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, m_server, [this] {
         while (QTcpSocket* socket = m_server->nextPendingConnection())
             serve(static_cast<QSslSocket*>(socket));
     });
     m_fallback = [](const PlatformRequest&) {
         return PlatformResponse::html("<title>Topilmadi</title><p>Sahifa topilmadi.</p>", 404);
     };
+    m_thread.setObjectName(QStringLiteral("HttpsPlatform"));
+    m_server->moveToThread(&m_thread);
+    m_thread.start();
 }
 
-HttpsPlatform::~HttpsPlatform() = default;
+HttpsPlatform::~HttpsPlatform()
+{
+    // The server and its sockets go on their own thread, before it ends.
+    QMetaObject::invokeMethod(
+        m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
 
 bool HttpsPlatform::listen(quint16 port)
 {
-    return m_server->listen(QHostAddress::LocalHost, port);
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        m_server,
+        [&] {
+            listening = m_server->listen(QHostAddress::LocalHost, port);
+            m_port = m_server->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+    return listening;
 }
 
 quint16 HttpsPlatform::port() const
 {
-    return m_server->serverPort();
+    return m_port;
 }
 
 void HttpsPlatform::route(const QString& host, const QString& path, PlatformHandler handler)
 {
+    const QMutexLocker lock(&m_mutex);
     m_routes.insert(host + u'|' + path, std::move(handler));
 }
 
 void HttpsPlatform::setFallback(PlatformHandler handler)
 {
+    const QMutexLocker lock(&m_mutex);
     m_fallback = std::move(handler);
+}
+
+PlatformHandler HttpsPlatform::handlerFor(const QString& host, const QString& path) const
+{
+    const QMutexLocker lock(&m_mutex);
+    PlatformHandler handler = m_routes.value(host + u'|' + path);
+    if (!handler)
+        handler = m_routes.value(QStringLiteral("*|") + path);
+    return handler ? handler : m_fallback;
 }
 
 QList<PlatformRequest> HttpsPlatform::requests() const
@@ -184,7 +216,7 @@ void HttpsPlatform::serve(QSslSocket* socket)
         }
         answer(socket, request);
     };
-    connect(socket, &QSslSocket::readyRead, this, readRequest);
+    connect(socket, &QSslSocket::readyRead, socket, readRequest);
     // The request may have come with the end of the handshake, before the socket
     // was handed over: its readyRead is then gone.
     if (socket->bytesAvailable() > 0)
@@ -193,13 +225,7 @@ void HttpsPlatform::serve(QSslSocket* socket)
 
 void HttpsPlatform::answer(QSslSocket* socket, const PlatformRequest& request)
 {
-    const QString path = QUrl(request.path).path();
-    PlatformHandler handler = m_routes.value(request.host + u'|' + path);
-    if (!handler)
-        handler = m_routes.value(QStringLiteral("*|") + path);
-    if (!handler)
-        handler = m_fallback;
-    const PlatformResponse response = handler(request);
+    const PlatformResponse response = handlerFor(request.host, QUrl(request.path).path())(request);
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
                       + reason(response.status) + "\r\nContent-Type: " + response.contentType
@@ -213,6 +239,11 @@ void HttpsPlatform::answer(QSslSocket* socket, const PlatformRequest& request)
         socket->write(rest);
         socket->disconnectFromHost();
     };
+    if (response.holdMs > 0) {
+        QTimer::singleShot(response.holdMs, socket,
+                           [finish, all = head + response.body] { finish(all); });
+        return;
+    }
     if (response.delayMs <= 0) {
         socket->write(head);
         finish(response.body);

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QSslConfiguration>
 #include <QString>
+#include <QThread>
 
 #include <functional>
 
@@ -38,15 +39,22 @@ struct PlatformResponse {
     // Sends the first half of the body at once and the rest after this delay,
     // so the page stays loading for a while.
     int delayMs = 0;
+    // Sends nothing at all for this long: a page the engine waits for.
+    int holdMs = 0;
 
     static PlatformResponse html(const QByteArray& body, int status = 200);
 };
 
+// Runs on the server's own thread.
 using PlatformHandler = std::function<PlatformResponse(const PlatformRequest&)>;
 
 // A small HTTPS server on loopback that plays every host of the platform (and any
 // other host mapped to it). It logs each request it answers, so a test can tell
 // what the engine fetched and what it never asked for.
+//
+// It serves from a thread of its own: the UI thread is also the engine's browser
+// thread, and a server sharing it would be starved whenever the engine (or a busy
+// machine) holds it, until handshakes time out and pages silently never load.
 class HttpsPlatform : public QObject {
     Q_OBJECT
 public:
@@ -56,7 +64,8 @@ public:
     bool listen(quint16 port = 0);
     quint16 port() const;
 
-    // Exact host ("*" for any) and exact path without the query.
+    // Exact host ("*" for any) and exact path without the query. Handlers run on
+    // the server's thread.
     void route(const QString& host, const QString& path, PlatformHandler handler);
     void setFallback(PlatformHandler handler);
 
@@ -72,13 +81,17 @@ public:
     QString hostResolverRule() const;
 
 private:
+    // On the server's thread.
     void serve(QSslSocket* socket);
     void answer(QSslSocket* socket, const PlatformRequest& request);
+    PlatformHandler handlerFor(const QString& host, const QString& path) const;
 
-    QSslServer* m_server;
+    QThread m_thread;
+    QSslServer* m_server; // lives on m_thread
+    quint16 m_port = 0;
+    mutable QMutex m_mutex; // guards everything below
     QHash<QString, PlatformHandler> m_routes;
     PlatformHandler m_fallback;
-    mutable QMutex m_mutex;
     QList<PlatformRequest> m_requests;
     int m_connections = 0;
 };
