@@ -14,17 +14,19 @@ TokenGuard::TokenGuard(const QString& userAgent, QObject* parent)
 {
 }
 
-bool TokenGuard::carriesToken(QWebEngineUrlRequestInfo::ResourceType type, const QUrl& url)
+bool TokenGuard::carriesToken(const QUrl& url)
 {
-    const bool pageLoad = type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame
-                          || type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame;
-    return pageLoad && isAllowedDomain(url.toString(QUrl::FullyEncoded));
+    // A WebSocket handshake is an https request to its host.
+    QUrl address = url;
+    if (address.scheme() == QLatin1String("wss"))
+        address.setScheme(QStringLiteral("https"));
+    return isAllowedDomain(address.toString(QUrl::FullyEncoded));
 }
 
 void TokenGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
     // Runs on the UI thread; it reads only constant data.
-    if (carriesToken(info.resourceType(), info.requestUrl()))
+    if (carriesToken(info.requestUrl()))
         info.setHttpHeader(QByteArrayLiteral("User-Agent"), m_userAgent);
 }
 

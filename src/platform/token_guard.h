@@ -10,17 +10,20 @@ class QWebEngineScript;
 
 namespace zv {
 
-// Keeps the access token on the platform. The profile's own user agent has no
-// token; only page loads of the platform (main frame or frame) get the whole
-// text. The engine asks the page about a page load's redirect before following
-// it, and the navigation policy refuses every foreign one, so the token cannot
-// ride on to another host. A subresource's redirect is followed before the app
-// hears of it, with the first request's headers, so subresources never carry it.
+// Gives every request to a platform address the whole user agent, token
+// included, whatever its kind (page, frame, subresource, worker); the profile's
+// own agent, which every other request carries, has no token. A page load's
+// redirect is put to the navigation policy before the engine follows it, so it
+// never takes the token off the platform. A subresource's redirect is followed
+// before the interceptor hears of it, with the first request's headers: a
+// platform subresource the platform redirects to a foreign host carries the
+// token there. A WebSocket handshake is asked about too, but Qt WebEngine 6.4
+// drops the agent set for it: it goes with the profile's.
 class TokenGuard final : public QWebEngineUrlRequestInterceptor {
 public:
     TokenGuard(const QString& userAgent, QObject* parent);
 
-    static bool carriesToken(QWebEngineUrlRequestInfo::ResourceType type, const QUrl& url);
+    static bool carriesToken(const QUrl& url);
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 

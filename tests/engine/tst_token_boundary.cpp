@@ -5,6 +5,8 @@
 
 #include "platform/user_agent.h"
 
+#include <QUrlQuery>
+
 #include <memory>
 
 using namespace zv;
@@ -13,15 +15,21 @@ using namespace zv::test;
 namespace {
 
 const QString platform = QStringLiteral("https://zarvona.test");
+const QString otherPlatformHost = QStringLiteral("hamkor.zarvona.test");
 const QString foreignHost = QStringLiteral("foreign.example");
+
+PlatformResponse withOpenCors(PlatformResponse response)
+{
+    // Lets fetch and XHR read the answer wherever the request came from.
+    response.headers << qMakePair(QByteArray("Access-Control-Allow-Origin"), QByteArray("*"));
+    return response;
+}
 
 PlatformResponse redirectTo(int status, const QString& target)
 {
     PlatformResponse response = PlatformResponse::html("<p>moved</p>", status);
     response.headers << qMakePair(QByteArray("Location"), target.toUtf8());
-    // Lets fetch and XHR read the answer wherever the chain ends.
-    response.headers << qMakePair(QByteArray("Access-Control-Allow-Origin"), QByteArray("*"));
-    return response;
+    return withOpenCors(response);
 }
 
 PlatformResponse pixel()
@@ -30,30 +38,79 @@ PlatformResponse pixel()
     response.contentType = "image/gif";
     response.body =
         QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
-    response.headers << qMakePair(QByteArray("Access-Control-Allow-Origin"), QByteArray("*"));
-    return response;
+    return withOpenCors(response);
 }
 
-QString loadScript(const QString& kind, const QString& address)
+PlatformResponse script(const QByteArray& source)
 {
-    // Each sets window.finished once its request has ended, whichever way.
-    if (kind == QLatin1String("image"))
-        return QStringLiteral("const i = new Image(); "
-                              "i.onload = i.onerror = () => window.finished = true; i.src = '%1';")
-            .arg(address);
-    if (kind == QLatin1String("fetch"))
-        return QStringLiteral("fetch('%1').finally(() => window.finished = true);").arg(address);
-    return QStringLiteral("const x = new XMLHttpRequest(); "
-                          "x.onloadend = () => window.finished = true; "
-                          "x.open('GET', '%1'); x.send();")
-        .arg(address);
+    PlatformResponse response;
+    response.contentType = "text/javascript";
+    response.body = source;
+    return withOpenCors(response);
 }
+
+// Each sets window.finished once its request has ended, whichever way; %1 is the
+// address it asks for.
+const QHash<QString, QString>& requestScripts()
+{
+    static const QHash<QString, QString> scripts{
+        {QStringLiteral("image"),
+         QStringLiteral("const i = new Image(); "
+                        "i.onload = i.onerror = () => window.finished = true; i.src = '%1';")},
+        {QStringLiteral("script"),
+         QStringLiteral("const s = document.createElement('script'); "
+                        "s.onload = s.onerror = () => window.finished = true; s.src = '%1'; "
+                        "document.head.append(s);")},
+        {QStringLiteral("style"),
+         QStringLiteral("const l = document.createElement('link'); l.rel = 'stylesheet'; "
+                        "l.onload = l.onerror = () => window.finished = true; l.href = '%1'; "
+                        "document.head.append(l);")},
+        {QStringLiteral("font"), QStringLiteral("new FontFace('probe', 'url(%1)').load()"
+                                                ".finally(() => window.finished = true);")},
+        {QStringLiteral("media"),
+         QStringLiteral("const a = document.createElement('audio'); "
+                        "a.onerror = () => window.finished = true; a.preload = 'auto'; "
+                        "a.src = '%1'; document.body.append(a); a.load();")},
+        {QStringLiteral("fetch"),
+         QStringLiteral("fetch('%1').finally(() => window.finished = true);")},
+        {QStringLiteral("xhr"), QStringLiteral("const x = new XMLHttpRequest(); "
+                                               "x.onloadend = () => window.finished = true; "
+                                               "x.open('GET', '%1'); x.send();")},
+        {QStringLiteral("beacon"),
+         QStringLiteral("navigator.sendBeacon('%1', 'seen'); window.finished = true;")},
+        {QStringLiteral("websocket"),
+         QStringLiteral("const w = new WebSocket('%1'); "
+                        "w.onerror = w.onclose = () => window.finished = true;")},
+        {QStringLiteral("frame"),
+         QStringLiteral("const f = document.createElement('iframe'); "
+                        "f.onload = () => window.finished = true; f.src = '%1'; "
+                        "document.body.append(f);")},
+        // A cross-origin request with a header of its own: a CORS preflight first.
+        {QStringLiteral("preflighted fetch"),
+         QStringLiteral("fetch('%1', {method: 'PUT', headers: {'X-Zarvona': '1'}})"
+                        ".finally(() => window.finished = true);")},
+        {QStringLiteral("worker"),
+         QStringLiteral("const w = new Worker('%1'); w.onmessage = w.onerror = () => "
+                        "window.finished = true;")},
+        {QStringLiteral("service worker"),
+         QStringLiteral("navigator.serviceWorker.register('%1', {scope: '/sw-scope/'})"
+                        ".finally(() => window.finished = true);")},
+    };
+    return scripts;
+}
+
+struct Expected {
+    QString host;
+    QString path;
+    QString method;
+};
 
 } // namespace
 
-// The access token rides only on requests that cannot leave the platform: page
-// loads of platform addresses, whose redirects the navigation policy judges
-// before the engine follows them.
+Q_DECLARE_METATYPE(Expected)
+
+// The access token rides on every request to the platform and on nothing sent
+// straight to another host.
 class TestTokenBoundary : public QObject {
     Q_OBJECT
 
@@ -78,11 +135,22 @@ private:
                                 + QString::fromUtf8(request.userAgent)));
     }
 
-    void loadInPage(TabHarness& h, const QString& kind, const QString& address)
+    void requestInPage(const QString& kind, const QString& address)
     {
-        h.runScript(QStringLiteral("window.finished = false; {") + loadScript(kind, address)
-                    + u'}');
-        QTRY_VERIFY(h.runScript(QStringLiteral("window.finished")).toBool());
+        QVERIFY2(requestScripts().contains(kind), qPrintable(kind));
+        m_page->runScript(QStringLiteral("window.finished = false; {")
+                          + requestScripts().value(kind).arg(address) + u'}');
+        QTRY_VERIFY(m_page->runScript(QStringLiteral("window.finished")).toBool());
+    }
+
+    QList<PlatformRequest> requestsFor(const Expected& expected)
+    {
+        QList<PlatformRequest> found;
+        for (const PlatformRequest& request : server().requestsTo(expected.host)) {
+            if (QUrl(request.path).path() == expected.path && request.method == expected.method)
+                found << request;
+        }
+        return found;
     }
 
 private slots:
@@ -118,19 +186,140 @@ private slots:
         server().route(QStringLiteral("*"), QStringLiteral("/moved"), [](const PlatformRequest&) {
             return redirectTo(302, QStringLiteral("https://hamkor.zarvona.test/start"));
         });
-        server().route(QStringLiteral("*"), QStringLiteral("/bounced"),
-                       [](const PlatformRequest&) { return pixel(); });
-        server().route(QStringLiteral("*"), QStringLiteral("/pixel.png"),
-                       [](const PlatformRequest&) { return pixel(); });
+        for (const char* path : {"/bounced", "/pixel.png", "/media", "/from-worker",
+                                 "/from-service-worker", "/beacon", "/font.woff"})
+            server().route(QStringLiteral("*"), QString::fromLatin1(path),
+                           [](const PlatformRequest&) { return pixel(); });
+        server().route(QStringLiteral("*"), QStringLiteral("/script.js"),
+                       [](const PlatformRequest&) { return script("window.loaded = 1;"); });
+        server().route(QStringLiteral("*"), QStringLiteral("/style.css"),
+                       [](const PlatformRequest&) {
+                           PlatformResponse response = PlatformResponse::html("p { color: red }");
+                           response.contentType = "text/css";
+                           return withOpenCors(response);
+                       });
+        server().route(
+            QStringLiteral("*"), QStringLiteral("/api"), [](const PlatformRequest& request) {
+                PlatformResponse response = withOpenCors(PlatformResponse::html("{}"));
+                if (request.method == QLatin1String("OPTIONS")) {
+                    response.status = 204;
+                    response.headers
+                        << qMakePair(QByteArray("Access-Control-Allow-Methods"), QByteArray("PUT"))
+                        << qMakePair(QByteArray("Access-Control-Allow-Headers"),
+                                     QByteArray("X-Zarvona"));
+                }
+                return response;
+            });
+        // The worker asks the other platform host for something of its own.
+        server().route(QStringLiteral("*"), QStringLiteral("/worker.js"),
+                       [](const PlatformRequest&) {
+                           return script("fetch('https://hamkor.zarvona.test/from-worker', "
+                                         "{mode: 'no-cors'}).finally(() => postMessage(1));");
+                       });
+        server().route(QStringLiteral("*"), QStringLiteral("/sw.js"), [](const PlatformRequest&) {
+            return script("self.addEventListener('install', e => e.waitUntil(fetch("
+                          "'https://hamkor.zarvona.test/from-service-worker', {mode: 'no-cors'})"
+                          ".catch(() => {})));");
+        });
         m_page = std::make_unique<TabHarness>(platform + QStringLiteral("/start"));
         QVERIFY(m_page->waitForLoadEnd());
     }
 
-    void cleanupTestCase() { m_page.reset(); }
+    void cleanupTestCase()
+    {
+        if (m_page)
+            m_page->runScript(QStringLiteral(
+                "navigator.serviceWorker.getRegistrations().then(all => all.forEach(r => "
+                "r.unregister()));"));
+        m_page.reset();
+    }
 
     void init() { server().clearRequests(); }
 
-    void redirectsOffThePlatformCarryNoToken_data()
+    void everyPlatformRequestCarriesTheToken_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QList<Expected>>("requests"); // each must arrive, with the token
+        const QString home = QStringLiteral("zarvona.test");
+        const auto on = [](const QString& host, const char* path) {
+            return QStringLiteral("https://") + host + QLatin1String(path);
+        };
+        const auto at = [](const QString& host, const char* path, const char* method = "GET") {
+            return Expected{host, QLatin1String(path), QLatin1String(method)};
+        };
+        for (const auto& [kind, path] : {std::pair{"image", "/pixel.png"},
+                                         {"script", "/script.js"},
+                                         {"style", "/style.css"},
+                                         {"font", "/font.woff"},
+                                         {"media", "/media"},
+                                         {"fetch", "/pixel.png"},
+                                         {"xhr", "/pixel.png"},
+                                         {"frame", "/start"}})
+            QTest::newRow(kind) << QString::fromLatin1(kind) << on(otherPlatformHost, path)
+                                << QList<Expected>{at(otherPlatformHost, path)};
+        QTest::newRow("beacon") << QStringLiteral("beacon") << on(otherPlatformHost, "/beacon")
+                                << QList<Expected>{at(otherPlatformHost, "/beacon", "POST")};
+        QTest::newRow("preflighted fetch")
+            << QStringLiteral("preflighted fetch") << on(otherPlatformHost, "/api")
+            << QList<Expected>{at(otherPlatformHost, "/api", "OPTIONS"),
+                               at(otherPlatformHost, "/api", "PUT")};
+        QTest::newRow("worker and its request")
+            << QStringLiteral("worker") << on(home, "/worker.js")
+            << QList<Expected>{at(home, "/worker.js"), at(otherPlatformHost, "/from-worker")};
+        QTest::newRow("service worker and its request")
+            << QStringLiteral("service worker") << on(home, "/sw.js")
+            << QList<Expected>{at(home, "/sw.js"), at(otherPlatformHost, "/from-service-worker")};
+        QTest::newRow("websocket handshake")
+            << QStringLiteral("websocket") << QStringLiteral("wss://hamkor.zarvona.test/socket")
+            << QList<Expected>{at(otherPlatformHost, "/socket")};
+    }
+
+    void everyPlatformRequestCarriesTheToken()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, address);
+        QFETCH(QList<Expected>, requests);
+        requestInPage(kind, unique(address));
+        for (const Expected& expected : requests) {
+            QTRY_VERIFY2(!requestsFor(expected).isEmpty(),
+                         qPrintable(expected.method + u' ' + expected.host + expected.path));
+            for (const PlatformRequest& request : requestsFor(expected)) {
+                if (kind == QLatin1String("websocket"))
+                    QEXPECT_FAIL("",
+                                 "Qt WebEngine 6.4 asks the interceptor about a WebSocket "
+                                 "handshake, but the User-Agent it sets never reaches the "
+                                 "request: the handshake goes with the profile's own agent, "
+                                 "which has no token",
+                                 Continue);
+                QVERIFY2(request.userAgent == fullAgent,
+                         qPrintable(request.method + u' ' + request.host + request.path
+                                    + QStringLiteral(": ") + QString::fromUtf8(request.userAgent)));
+            }
+        }
+    }
+
+    void requestsStraightToAForeignHostCarryNoToken_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("address");
+        for (const char* kind : {"image", "script", "fetch", "xhr", "beacon"})
+            QTest::newRow(kind) << QString::fromLatin1(kind)
+                                << QStringLiteral("https://foreign.example/pixel.png");
+        QTest::newRow("websocket")
+            << QStringLiteral("websocket") << QStringLiteral("wss://foreign.example/socket");
+    }
+
+    void requestsStraightToAForeignHostCarryNoToken()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, address);
+        requestInPage(kind, unique(address));
+        QTRY_COMPARE(server().requestsTo(foreignHost).size(), 1);
+        verifyNoTokenReached(foreignHost);
+    }
+
+    void platformSubresourcesRedirectedOffThePlatform_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("path");
@@ -141,14 +330,20 @@ private slots:
         }
     }
 
-    void redirectsOffThePlatformCarryNoToken()
+    // The price of the token on every platform request: where the platform itself
+    // redirects a subresource to a foreign host, the token follows.
+    void platformSubresourcesRedirectedOffThePlatform()
     {
         QFETCH(QString, kind);
         QFETCH(QString, path);
-        loadInPage(*m_page, kind, unique(QStringLiteral("https://chizmakor.zarvona.test") + path));
-        // The chain really ended at the foreign host, without the token.
+        requestInPage(kind, unique(QStringLiteral("https://chizmakor.zarvona.test") + path));
         QTRY_COMPARE(server().countOf(foreignHost, QStringLiteral("/bounced")), 1);
-        verifyNoTokenReached(foreignHost);
+        QEXPECT_FAIL("",
+                     "Qt WebEngine 6.4 follows a subresource's redirect before the interceptor "
+                     "sees it, with the first request's headers: the platform's own redirect "
+                     "takes the token to the host it names",
+                     Continue);
+        QCOMPARE(server().requestsTo(foreignHost).first().userAgent, bareAgent);
     }
 
     void pageLoadsOfThePlatformCarryTheToken_data()
@@ -212,28 +407,6 @@ private slots:
             QStringLiteral("Navigation blocked: https://foreign.example/bounced")));
         settle();
         QCOMPARE(server().requestsTo(foreignHost).size(), 0);
-    }
-
-    void subresourcesOfThePlatformCarryTheToken_data()
-    {
-        QTest::addColumn<QString>("kind");
-        for (const char* kind : {"image", "fetch", "xhr"})
-            QTest::newRow(kind) << QString::fromLatin1(kind);
-    }
-
-    void subresourcesOfThePlatformCarryTheToken()
-    {
-        QFETCH(QString, kind);
-        loadInPage(*m_page, kind, unique(QStringLiteral("https://hamkor.zarvona.test/pixel.png")));
-        const QList<PlatformRequest> requests =
-            server().requestsTo(QStringLiteral("hamkor.zarvona.test"));
-        QCOMPARE(requests.size(), 1);
-        QEXPECT_FAIL("",
-                     "Qt WebEngine 6.4 follows a subresource's redirect before the app sees "
-                     "it, with the first request's headers: a token given to a platform "
-                     "subresource would reach any host that answers it with a redirect",
-                     Continue);
-        QCOMPARE(requests.first().userAgent, fullAgent);
     }
 
     void platformPagesSeeTheWholeUserAgent()
