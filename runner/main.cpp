@@ -17,6 +17,8 @@
 namespace {
 
 constexpr std::chrono::milliseconds handOverTime{900};
+// How long a later launch waits for a running app that is closing to end.
+constexpr std::chrono::milliseconds closingWait{5000};
 
 void tell(const char* text)
 {
@@ -57,11 +59,21 @@ int main(int argc, char* argv[])
     if (instance.claim() == zv::SingleInstance::Claim::Taken) {
         const auto result = instance.send(zv::DeepLinkSource::messageFor(arguments),
                                           zv::DeepLinkSource::raiseMessage, handOverTime);
-        // A running app on its way out answers nobody: this launch takes its place.
-        if (result != zv::SingleInstance::HandOver::NoAnswer
-            || instance.claim() == zv::SingleInstance::Claim::Taken)
+        if (result != zv::SingleInstance::HandOver::NoAnswer)
             return report(result);
+        // A running app on its way out answers nobody: this launch waits for it
+        // to end and takes its place.
+        if (instance.claimOnceClosed(closingWait) == zv::SingleInstance::Claim::Taken) {
+            if (instance.holderIsClosing()) {
+                tell("ishlab turgan ilova yopilmoqda, lekin o'z vaqtida yopilmadi; "
+                     "so'rov topshirilmadi.");
+                return 1;
+            }
+            return report(result);
+        }
     }
+    // The engine and the history write to the user's files until the process ends.
+    instance.holdLockUntilExit();
 
     zv::keepFilesPrivate();
     zv::registerServices(zv::runner::platformServices());

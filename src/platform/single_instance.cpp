@@ -23,6 +23,13 @@
 
 namespace zv {
 
+namespace {
+// What the lock file says once its holder has begun to quit.
+const QByteArray closingMark = QByteArrayLiteral("closing");
+// Room for the deadline before a message's text.
+constexpr qsizetype maxDeadline = 32;
+} // namespace
+
 #ifdef Q_OS_UNIX
 // A lock the kernel holds for the process: it goes when the process does, however
 // it ends, so nothing a crash leaves in the file can keep the next launch out.
@@ -30,8 +37,21 @@ class InstanceLock {
 public:
     ~InstanceLock()
     {
-        if (m_fd >= 0)
+        if (m_fd >= 0 && !m_keptUntilExit)
             ::close(m_fd);
+    }
+
+    // The descriptor stays open, and the kernel's lock with it, until the process ends.
+    void keepUntilExit() { m_keptUntilExit = true; }
+
+    // Written over the process number, which it starts with, so a reader sees one
+    // text or the other, never an empty file.
+    void markClosing()
+    {
+        const QByteArray text = QByteArray::number(qint64(::getpid())) + ' ' + closingMark + '\n';
+        if (::pwrite(m_fd, text.constData(), size_t(text.size()), 0) < 0) {
+            // A later launch then waits only as long as for a stuck app.
+        }
     }
 
     enum class Result { Locked, Held, Failed };
@@ -63,11 +83,15 @@ public:
 
 private:
     int m_fd = -1;
+    bool m_keptUntilExit = false;
 };
 #else
 class InstanceLock {
 public:
     enum class Result { Locked, Held, Failed };
+
+    void keepUntilExit() { m_lock.release(); } // never unlocked before the process ends
+    void markClosing() {}
 
     Result tryLock(const QString& path, QString* why)
     {
@@ -137,6 +161,38 @@ void SingleInstance::setTimerSource(const TimerSource& timers)
     m_timers = &timers;
 }
 
+void SingleInstance::setClock(const Clock& clock)
+{
+    m_clock = &clock;
+}
+
+void SingleInstance::holdLockUntilExit()
+{
+    if (m_lock)
+        m_lock->keepUntilExit();
+}
+
+bool SingleInstance::holderIsClosing() const
+{
+    if (m_folder.isEmpty())
+        return false;
+    QFile lock(lockPath());
+    if (!lock.open(QIODevice::ReadOnly))
+        return false;
+    return lock.read(64).contains(' ' + closingMark + '\n');
+}
+
+SingleInstance::Claim SingleInstance::claimOnceClosed(std::chrono::milliseconds wait)
+{
+    const QDeadlineTimer deadline(wait);
+    for (;;) {
+        const Claim claimed = claim();
+        if (claimed != Claim::Taken || !holderIsClosing() || deadline.hasExpired())
+            return claimed;
+        QThread::msleep(20);
+    }
+}
+
 SingleInstance::Claim SingleInstance::claim()
 {
     const auto unguarded = [](const QString& why) {
@@ -179,22 +235,27 @@ SingleInstance::Claim SingleInstance::claim()
 SingleInstance::HandOver SingleInstance::send(const QString& message, const QString& fallback,
                                               std::chrono::milliseconds timeout) const
 {
-    const QByteArray line = message.toUtf8() + '\n';
-    if (line.size() <= maxMessage)
-        return deliver(line, timeout);
-    if (deliver(fallback.toUtf8() + '\n', timeout) == HandOver::Delivered)
+    const QByteArray text = message.toUtf8();
+    if (text.size() <= maxMessage)
+        return deliver(text, timeout);
+    if (deliver(fallback.toUtf8(), timeout) == HandOver::Delivered)
         return HandOver::TooLong;
     return HandOver::NoAnswer;
 }
 
-SingleInstance::HandOver SingleInstance::deliver(const QByteArray& line,
+SingleInstance::HandOver SingleInstance::deliver(const QByteArray& message,
                                                  std::chrono::milliseconds timeout) const
 {
     if (m_folder.isEmpty())
         return HandOver::NoAnswer;
+    const QDeadlineTimer deadline(timeout);
+    const auto until = m_clock->monotonic() + timeout - deadlineMargin;
+    const QByteArray dated =
+        deadlineTag + QByteArray::number(qint64(until.count())) + ' ' + message + '\n';
+    const QByteArray plain = message + '\n';
+    QByteArray line = dated;
     // The running app may still be starting, or busy with a flood of others: try
     // until the time is up. Only its answer counts as delivery.
-    const QDeadlineTimer deadline(timeout);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(socketPath());
@@ -203,9 +264,20 @@ SingleInstance::HandOver SingleInstance::deliver(const QByteArray& line,
             while (socket.bytesAvailable() == 0 && socket.state() == QLocalSocket::ConnectedState
                    && !deadline.hasExpired())
                 socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)));
-            if (socket.read(1) == QByteArray(1, acknowledgement))
+            const QByteArray answer = socket.read(1);
+            if (answer == QByteArray(1, acknowledgement))
                 return HandOver::Delivered;
+            if (answer == QByteArray(1, plainAcknowledgement)) {
+                // The previous version took the dated line for a message it could
+                // not open, and dropped it: it opens only the plain one.
+                if (line == plain)
+                    return HandOver::Delivered;
+                line = plain;
+                continue;
+            }
             socket.abort();
+        } else if (holderIsClosing()) {
+            return HandOver::NoAnswer; // nobody will listen again
         }
         QThread::msleep(20);
     }
@@ -216,6 +288,9 @@ void SingleInstance::stopListening()
 {
     if (!m_server)
         return;
+    // Later launches wait for this process to end rather than give up on it.
+    if (m_lock)
+        m_lock->markClosing();
     // Connections go first: their sockets refer to the hash below.
     const QList<QLocalSocket*> open = m_pending.keys();
     for (QLocalSocket* socket : open)
@@ -253,19 +328,46 @@ void SingleInstance::read(QLocalSocket* socket)
     if (pending == m_pending.end())
         return;
     QByteArray& received = pending->received;
-    received.append(socket->read(maxMessage + 1 - received.size()));
+    constexpr qsizetype maxLine = maxMessage + maxDeadline;
+    received.append(socket->read(maxLine + 1 - received.size()));
     const qsizetype end = received.indexOf('\n');
     if (end < 0) {
-        if (received.size() > maxMessage)
+        if (received.size() > maxLine)
             drop(socket);
         return;
     }
-    const QString message = QString::fromUtf8(received.left(end));
+    QByteArray line = received.left(end);
+    char answer = plainAcknowledgement;
+    if (line.startsWith(deadlineTag)) {
+        const qsizetype space = line.indexOf(' ', deadlineTag.size());
+        bool valid = false;
+        const qint64 until =
+            space < 0 ? 0
+                      : line.mid(deadlineTag.size(), space - deadlineTag.size()).toLongLong(&valid);
+        if (!valid) {
+            drop(socket);
+            return;
+        }
+        if (m_clock->monotonic().count() > until) {
+            // Its sender has told its user that the message was not delivered.
+            qCWarning(lcApp).noquote() << QStringLiteral(
+                "SingleInstance: a message arrived after its sender stopped waiting; dropped");
+            drop(socket);
+            return;
+        }
+        line.remove(0, space + 1);
+        answer = acknowledgement;
+    }
+    if (line.size() > maxMessage) {
+        drop(socket);
+        return;
+    }
+    const QString message = QString::fromUtf8(line);
     m_pending.remove(socket);
     socket->disconnect(this);
     emit messageReceived(message);
     // Taken: the sender may go.
-    socket->write(QByteArray(1, acknowledgement));
+    socket->write(QByteArray(1, answer));
     socket->disconnectFromServer();
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     if (socket->state() == QLocalSocket::UnconnectedState)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/clock.h"
 #include "utils/timer.h"
 
 #include <QHash>
@@ -23,17 +24,32 @@ class InstanceLock;
 // answers with one byte once it has taken it. A lock that no live process holds
 // is taken over, whatever it contains.
 //
+// A message carries its sender's deadline on the machine's monotonic clock
+// ("zv-until <ms> <text>"), a little before the sender stops waiting: the app
+// drops one it reads too late (it was stopped, say), so a launch that said its
+// link was not delivered is never proved wrong. A line without a deadline is
+// what the previous version sends, and all it reads: it is taken as before and
+// answered with plainAcknowledgement, which tells a sender that the running app
+// is of that version and needs the plain line.
+//
 // What arrives on the socket is outside input: a message is one line of at most
-// maxMessage bytes that must arrive within messageTimeout; anything else, and
-// connections beyond maxConnections at a time, are dropped unanswered.
+// maxMessage bytes (and its deadline) that must arrive within messageTimeout;
+// anything else, and connections beyond maxConnections at a time, are dropped
+// unanswered.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     static constexpr qsizetype maxMessage = 8 * 1024;
     static constexpr int maxConnections = 8;
     static constexpr std::chrono::milliseconds messageTimeout{2000};
-    // What the running app sends back once it has taken a message.
-    static constexpr char acknowledgement = '\x06';
+    // What the running app sends back once it has taken a message in time.
+    static constexpr char acknowledgement = '\x16';
+    // Its answer to a line without a deadline (the previous version's to any line).
+    static constexpr char plainAcknowledgement = '\x06';
+    static inline const QByteArray deadlineTag = QByteArrayLiteral("zv-until ");
+    // How much sooner than the sender gives up its message's deadline falls, so
+    // the app's answer reaches a sender that still waits.
+    static constexpr std::chrono::milliseconds deadlineMargin{200};
 
     enum class Claim {
         Ours,      // this process is the running app and listens for messages
@@ -54,8 +70,20 @@ public:
 
     // Times the slow senders; the system's timers by default.
     void setTimerSource(const TimerSource& timers);
+    // Dates the messages; the system's clock by default.
+    void setClock(const Clock& clock);
 
     Claim claim();
+    // Keeps the lock, once claimed, until the process ends, whatever becomes of
+    // this object: the engine and the history still write to the user's files
+    // after the app's objects are gone, and no later launch may start on them.
+    void holdLockUntilExit();
+    // Whether the app that holds the lock has begun to quit.
+    bool holderIsClosing() const;
+    // Claims, waiting up to `wait` while the app that holds the lock is closing.
+    // A holder that is not closing (starting, stopped, stuck) is not waited for.
+    Claim claimOnceClosed(std::chrono::milliseconds wait);
+
     // From a later launch: hands one line to the running app and waits for its
     // answer. A message too long to take is replaced by `fallback`.
     HandOver send(const QString& message, const QString& fallback,
@@ -78,7 +106,7 @@ private:
     void accept();
     void read(QLocalSocket* socket);
     void drop(QLocalSocket* socket);
-    HandOver deliver(const QByteArray& line, std::chrono::milliseconds timeout) const;
+    HandOver deliver(const QByteArray& message, std::chrono::milliseconds timeout) const;
 
     QString m_folder;
     QString m_unusable; // why there is no folder, when there is none
@@ -91,6 +119,7 @@ private:
     // What each open connection has sent so far.
     QHash<QLocalSocket*, Pending> m_pending;
     const TimerSource* m_timers = &TimerSource::system();
+    const Clock* m_clock = &Clock::system();
 };
 
 } // namespace zv

@@ -16,8 +16,11 @@
 #include "platform/private_files.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zv;
 using namespace zv::test;
@@ -66,6 +69,37 @@ QString socketPath()
 QString lockPath()
 {
     return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/zarvona-uz.lock");
+}
+
+// Whether some process holds the single-instance lock: this one can take it
+// only when nobody does (and gives it back at once).
+bool lockIsHeld()
+{
+    const int fd = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+bool lockSaysClosing()
+{
+    QFile lock(lockPath());
+    return lock.open(QIODevice::ReadOnly) && lock.readAll().contains(" closing");
+}
+
+// Whether the process still runs: it exists and has not yet ended (a process
+// that has ended but was not yet waited for stays listed, as a zombie).
+bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    const char state = end >= 0 && end + 2 < text.size() ? text.at(end + 2) : 'X';
+    return state != 'Z' && state != 'X';
 }
 
 } // namespace
@@ -229,10 +263,54 @@ private slots:
         QVERIFY(unanswered.output().contains(QStringLiteral("javob bermadi")));
         m_app->signal(SIGCONT);
 
-        // Once it runs again, links go through as before.
+        // Once it runs again, links go through as before, and the link reported as
+        // not delivered stays so: it came after its sender's deadline.
         Launch later({QStringLiteral("https://zarvona.test/yana")});
         QCOMPARE(later.waitForExit(), 0);
         QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/yana")));
+        settle();
+        QCOMPARE(requestsFor(QStringLiteral("zarvona.test"), QStringLiteral("/javobsiz")), 0);
+    }
+
+    // The engine and the history write to the user's files until the process ends:
+    // no later launch may start on them before that.
+    void theLockIsHeldUntilTheProcessHasEnded()
+    {
+        m_app = std::make_unique<Launch>(QStringList{QStringLiteral("https://zarvona.test/qulf")});
+        QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/qulf")));
+        const qint64 pid = m_app->pid();
+        m_app->signal(SIGTERM);
+        int seen = 0;
+        while (processRuns(pid)) {
+            QVERIFY2(lockIsHeld(), qPrintable(QStringLiteral("free after %1 looks").arg(seen)));
+            ++seen;
+            ::usleep(1000);
+        }
+        QVERIFY(seen > 0);
+        QCOMPARE(m_app->waitForExit(), 0);
+        m_app.reset();
+        QVERIFY(!lockIsHeld());
+    }
+
+    void aLaunchWhileTheAppClosesBecomesTheAppWithItsLink()
+    {
+        auto closing =
+            std::make_unique<Launch>(QStringList{QStringLiteral("https://zarvona.test/eski")});
+        QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/eski")));
+        closing->signal(SIGTERM);
+        // Held on its way out, for as long as the test likes.
+        QVERIFY(QTest::qWaitFor([] { return lockSaysClosing(); }, 10000));
+        closing->signal(SIGSTOP);
+        QVERIFY(processRuns(closing->pid()));
+
+        m_app = std::make_unique<Launch>(QStringList{QStringLiteral("https://zarvona.test/yangi")});
+        settle();
+        QVERIFY(m_app->isRunning()); // waiting for the closing app, not giving up
+        QCOMPARE(requestsFor(QStringLiteral("zarvona.test"), QStringLiteral("/yangi")), 0);
+        closing->signal(SIGCONT);
+        QCOMPARE(closing->waitForExit(), 0);
+        QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/yangi")));
+        QVERIFY(m_app->isRunning());
     }
 
     void theUsersFilesArePrivateWhateverTheUmask()
@@ -296,12 +374,24 @@ private slots:
             std::make_unique<Launch>(QStringList{QStringLiteral("https://zarvona.test/bir")});
         auto second =
             std::make_unique<Launch>(QStringList{QStringLiteral("https://zarvona.test/ikki")});
-        QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/bir")));
-        QVERIFY(opened(QStringLiteral("zarvona.test"), QStringLiteral("/ikki")));
-        QTRY_COMPARE_WITH_TIMEOUT(int(first->isRunning()) + int(second->isRunning()), 1, 10000);
-        Launch& ended = first->isRunning() ? *second : *first;
-        QCOMPARE(ended.waitForExit(), 0);
-        m_app = first->isRunning() ? std::move(first) : std::move(second);
+        QTRY_COMPARE_WITH_TIMEOUT(int(first->isRunning()) + int(second->isRunning()), 1, 20000);
+        const bool firstRuns = first->isRunning();
+        QVERIFY(opened(QStringLiteral("zarvona.test"),
+                       firstRuns ? QStringLiteral("/bir") : QStringLiteral("/ikki")));
+        Launch& ended = firstRuns ? *second : *first;
+        const QString endedLink = firstRuns ? QStringLiteral("/ikki") : QStringLiteral("/bir");
+        // Whatever the ended launch said of its link is true: handed over and
+        // opened, or not delivered (the running app was still starting) and
+        // never opened.
+        const int status = ended.waitForExit();
+        if (status == 0) {
+            QVERIFY(opened(QStringLiteral("zarvona.test"), endedLink));
+        } else {
+            QCOMPARE(status, 1);
+            settle();
+            QCOMPARE(requestsFor(QStringLiteral("zarvona.test"), endedLink), 0);
+        }
+        m_app = firstRuns ? std::move(first) : std::move(second);
     }
 
     void sigtermEndsLikeAConfirmedExit()

@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "manual_clock.h"
 #include "manual_timers.h"
 #include "test_environment.h"
 
@@ -7,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -74,9 +76,108 @@ private slots:
         client->flush();
         QTRY_COMPARE(received.size(), 1);
         QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("https://hamkor.zarvona.test/"));
-        // Taken, and the sender is told so.
+        // Taken, and the sender is told so (a line without a deadline, as the
+        // previous version sends it, gets that version's answer).
         QTRY_COMPARE(client->bytesAvailable(), 1);
-        QCOMPARE(client->read(1), QByteArray(1, SingleInstance::acknowledgement));
+        QCOMPARE(client->read(1), QByteArray(1, SingleInstance::plainAcknowledgement));
+    }
+
+    // What the app does with a message depends on the deadline it carries, read
+    // on the clock both processes share.
+    void aMessageIsTakenOnlyBeforeItsDeadline_data()
+    {
+        QTest::addColumn<int>("deadlineFromNowMs");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("ahead") << 300 << true;
+        QTest::newRow("now") << 0 << true;
+        QTest::newRow("passed") << -1 << false;
+        QTest::newRow("long passed") << -60000 << false;
+    }
+
+    void aMessageIsTakenOnlyBeforeItsDeadline()
+    {
+        QFETCH(int, deadlineFromNowMs);
+        QFETCH(bool, taken);
+        QTemporaryDir folder;
+        test::ManualClock clock;
+        SingleInstance instance(folder.path());
+        instance.setClock(clock);
+        QCOMPARE(instance.claim(), SingleInstance::Claim::Ours);
+        QSignalSpy received(&instance, &SingleInstance::messageReceived);
+        test::LogCapture log;
+        auto client = connectTo(instance);
+        QVERIFY(client);
+        const qint64 until = clock.monotonic().count() + deadlineFromNowMs;
+        client->write(SingleInstance::deadlineTag + QByteArray::number(until)
+                      + " https://zarvona.test/vaqtli\n");
+        client->flush();
+        if (taken) {
+            QTRY_COMPARE(received.size(), 1);
+            QCOMPARE(received.at(0).at(0).toString(),
+                     QStringLiteral("https://zarvona.test/vaqtli"));
+            QTRY_COMPARE(client->bytesAvailable(), 1);
+            QCOMPARE(client->read(1), QByteArray(1, SingleInstance::acknowledgement));
+        } else {
+            QTRY_COMPARE(client->state(), QLocalSocket::UnconnectedState);
+            QCOMPARE(client->bytesAvailable(), 0);
+            QCOMPARE(received.size(), 0);
+            QCOMPARE(log.count(QStringLiteral("SingleInstance: a message arrived after")), 1);
+        }
+    }
+
+    void malformedDeadlinesAreDropped_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("no number") << QByteArray("zv-until https://zarvona.test/\n");
+        QTest::newRow("no text") << QByteArray("zv-until 99999999999999\n");
+        QTest::newRow("letters") << QByteArray("zv-until 12ab https://zarvona.test/\n");
+        QTest::newRow("too long a number")
+            << QByteArray("zv-until " + QByteArray(40, '9') + " https://zarvona.test/\n");
+    }
+
+    void malformedDeadlinesAreDropped()
+    {
+        QFETCH(QByteArray, line);
+        QTemporaryDir folder;
+        SingleInstance instance(folder.path());
+        QCOMPARE(instance.claim(), SingleInstance::Claim::Ours);
+        QSignalSpy received(&instance, &SingleInstance::messageReceived);
+        auto client = connectTo(instance);
+        QVERIFY(client);
+        client->write(line);
+        client->flush();
+        QTRY_COMPARE(client->state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(client->bytesAvailable(), 0);
+        QCOMPARE(received.size(), 0);
+    }
+
+    // A running app of the previous version answers every line, and opens only
+    // a plain one: it is sent the plain line, and only its answer to that counts.
+    void aRunningAppOfThePreviousVersionGetsThePlainLine()
+    {
+        QTemporaryDir folder;
+        SingleInstance later(folder.path());
+        QLocalServer previous;
+        QVERIFY(previous.listen(later.socketPath()));
+        QStringList lines;
+        connect(&previous, &QLocalServer::newConnection, this, [&] {
+            QLocalSocket* socket = previous.nextPendingConnection();
+            connect(socket, &QLocalSocket::readyRead, socket, [&lines, socket] {
+                if (!socket->canReadLine())
+                    return;
+                lines << QString::fromUtf8(socket->readLine().chopped(1));
+                socket->write(QByteArray(1, SingleInstance::plainAcknowledgement));
+                socket->disconnectFromServer();
+            });
+        });
+        const auto result = QtConcurrent::run([&later] {
+            return later.send(QStringLiteral("https://zarvona.test/eski"), raise, 900ms);
+        });
+        QTRY_VERIFY(result.isFinished());
+        QCOMPARE(result.result(), SingleInstance::HandOver::Delivered);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(0).startsWith(QString::fromLatin1(SingleInstance::deadlineTag)));
+        QCOMPARE(lines.at(1), QStringLiteral("https://zarvona.test/eski"));
     }
 
     void oversizedSlowAndFloodingClientsAreDropped()
@@ -157,8 +258,52 @@ private slots:
         QCOMPARE(SingleInstance(folder.path()).send(raise, raise, 400ms),
                  SingleInstance::HandOver::NoAnswer);
         QVERIFY(timer.elapsed() < 2000);
-        // What it read later is taken, but the sender has long gone with its answer.
-        QTest::qWait(100);
+        // What it reads once it runs again came too late: the sender has told its
+        // user that it was not delivered, so it is dropped.
+        QTest::qWait(200);
+        QCOMPARE(received.size(), 0);
+    }
+
+    void aLaterLaunchWaitsForAClosingAppAndTakesItsPlace()
+    {
+        QTemporaryDir folder;
+        auto closing = std::make_unique<SingleInstance>(folder.path());
+        QCOMPARE(closing->claim(), SingleInstance::Claim::Ours);
+        SingleInstance later(folder.path());
+        QVERIFY(!later.holderIsClosing());
+        // As QCoreApplication::exec() does once its loop has ended.
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+        QVERIFY(later.holderIsClosing());
+        QCOMPARE(later.send(raise, raise, 900ms), SingleInstance::HandOver::NoAnswer);
+
+        const auto claimed = QtConcurrent::run([&later] { return later.claimOnceClosed(5s); });
+        QTest::qWait(300);
+        QVERIFY(!claimed.isFinished()); // still waiting for the closing app
+        closing.reset();                // the process ends, and the kernel lets go of the lock
+        QTRY_VERIFY(claimed.isFinished());
+        QCOMPARE(claimed.result(), SingleInstance::Claim::Ours);
+    }
+
+    void aLaterLaunchDoesNotWaitForAnAppThatIsNotClosing()
+    {
+        QTemporaryDir folder;
+        SingleInstance stuck(folder.path());
+        QCOMPARE(stuck.claim(), SingleInstance::Claim::Ours);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(SingleInstance(folder.path()).claimOnceClosed(5s), SingleInstance::Claim::Taken);
+        QVERIFY(timer.elapsed() < 1000);
+    }
+
+    void aLockHeldUntilExitOutlivesItsObject()
+    {
+        QTemporaryDir folder;
+        {
+            SingleInstance instance(folder.path());
+            QCOMPARE(instance.claim(), SingleInstance::Claim::Ours);
+            instance.holdLockUntilExit();
+        }
+        QCOMPARE(SingleInstance(folder.path()).claim(), SingleInstance::Claim::Taken);
     }
 
     void theSocketClosesWhenTheEventLoopEnds()
