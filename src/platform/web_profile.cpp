@@ -122,16 +122,17 @@ void WebProfile::clearAllCaches(Done done)
     // touches them; a live one hands them over from memory.
     const QString previous = m_profile ? m_folder : m_folders.active();
     const QString carryFrom = m_profile ? QString() : previous;
-    m_folders.startFresh(carryFrom, [this, previous](const QString& folder, const QString& error) {
-        if (folder.isEmpty())
-            qCWarning(lcWeb).noquote()
-                << QStringLiteral("WebProfile.clearAllCaches xatolik: ") + error;
-        else
-            switchTo(folder, previous);
-        const QList<Done> waiting = std::exchange(m_pendingClears, {});
-        for (const Done& callback : waiting)
-            callback(!folder.isEmpty(), error);
-    });
+    m_folders.startFresh(
+        carryFrom, previous, [this, previous](const QString& folder, const QString& error) {
+            if (folder.isEmpty())
+                qCWarning(lcWeb).noquote()
+                    << QStringLiteral("WebProfile.clearAllCaches xatolik: ") + error;
+            else
+                switchTo(folder, previous);
+            const QList<Done> waiting = std::exchange(m_pendingClears, {});
+            for (const Done& callback : waiting)
+                callback(!folder.isEmpty(), error);
+        });
 }
 
 void WebProfile::switchTo(const QString& folder, const QString& previous)

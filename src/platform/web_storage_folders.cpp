@@ -60,7 +60,14 @@ QString WebStorageFolders::active() const
     return name.isEmpty() ? m_root : m_root + u'/' + name;
 }
 
-QString WebStorageFolders::startFresh(const QString& carryCookiesFrom, QString* error) const
+QString WebStorageFolders::nameOf(const QString& folder) const
+{
+    const QString name = QDir(folder) == QDir(m_root) ? rootStore : QFileInfo(folder).fileName();
+    return name == rootStore || isStoreName(name) ? name : QString();
+}
+
+QString WebStorageFolders::startFresh(const QString& carryCookiesFrom, const QString& replacing,
+                                      QString* error) const
 {
     QString name;
     for (qint64 stamp = QDateTime::currentMSecsSinceEpoch();; ++stamp) {
@@ -84,7 +91,17 @@ QString WebStorageFolders::startFresh(const QString& carryCookiesFrom, QString* 
             }
         }
     }
+    // Listed first: the switch below is the step that retires it.
+    const QStringList retiredBefore = retiredNames();
+    const QString replaced = replacing.isEmpty() ? QString() : nameOf(replacing);
+    if (!replaced.isEmpty() && !retiredBefore.contains(replaced)
+        && !writeRetired(retiredBefore + QStringList{replaced})) {
+        *error = QStringLiteral("cannot write ") + m_root + u'/' + retiredFile;
+        QDir(folder).removeRecursively();
+        return {};
+    }
     if (!writeWhole(m_root + u'/' + pointerFile, name.toUtf8(), error)) {
+        writeRetired(retiredBefore);
         QDir(folder).removeRecursively();
         return {};
     }
@@ -116,8 +133,8 @@ bool WebStorageFolders::writeRetired(const QStringList& names) const
 
 void WebStorageFolders::retire(const QString& folder) const
 {
-    const QString name = QDir(folder) == QDir(m_root) ? rootStore : QFileInfo(folder).fileName();
-    if (name != rootStore && !isStoreName(name))
+    const QString name = nameOf(folder);
+    if (name.isEmpty())
         return;
     QStringList names = retiredNames();
     if (!names.contains(name))
@@ -156,13 +173,16 @@ bool WebStorageFolders::removeStore(const QString& name, const QString& activeNa
     return QDir(folder).removeRecursively();
 }
 
-void WebStorageFolders::removeRetired() const
+void WebStorageFolders::removeRetired(const QStringList& inUse) const
 {
     const QString keep = activeName();
+    QStringList busy;
+    for (const QString& folder : inUse)
+        busy << nameOf(folder);
     QStringList left;
     const QStringList names = retiredNames();
     for (const QString& name : names) {
-        if (!removeStore(name, keep))
+        if (busy.contains(name) || !removeStore(name, keep))
             left << name;
     }
     if (left != names)

@@ -28,18 +28,25 @@ public:
     QString active() const;
 
     // Makes a new, empty store with the cookie files of `carryCookiesFrom` copied
-    // in (when given), and makes it the active one. Gives the new folder, or an
-    // empty text and the reason in `error`.
-    QString startFresh(const QString& carryCookiesFrom, QString* error) const;
+    // in (when given), and makes it the active one. The store it replaces
+    // (`replacing`, when given) is listed as retired before the switch, so a
+    // process that ends right after it leaves nothing unlisted: a listed store
+    // that is still active is never deleted. Gives the new folder, or an empty
+    // text and the reason in `error`.
+    QString startFresh(const QString& carryCookiesFrom, const QString& replacing,
+                       QString* error) const;
 
     // Marks the store in `folder` (the root itself for the first layout) as one
     // no page uses any more.
     void retire(const QString& folder) const;
-    // Deletes the retired stores, never the active one. What cannot be deleted
-    // now stays listed for the next time.
-    void removeRetired() const;
+    // Deletes the retired stores, never the active one nor those in `inUse`
+    // (folders this process's pages may still use). What is not deleted now
+    // stays listed for the next time.
+    void removeRetired(const QStringList& inUse = {}) const;
 
 private:
+    // The store's name in the lists; empty when `folder` is no store of the root.
+    QString nameOf(const QString& folder) const;
     QString activeName() const;
     QStringList retiredNames() const;
     bool writeRetired(const QStringList& names) const;

@@ -36,20 +36,34 @@ void WebStorageKeeper::enqueue(std::function<void()> work)
         m_pool.start(std::move(work));
 }
 
-void WebStorageKeeper::startFresh(const QString& carryCookiesFrom, Started done)
+void WebStorageKeeper::startFresh(const QString& carryCookiesFrom, const QString& replacing,
+                                  Started done)
 {
+    // Marked before the switch is queued, so every cleanup queued after it spares
+    // the store until retire().
+    if (!replacing.isEmpty())
+        m_inUse << replacing;
     const QPointer<WebStorageKeeper> keeper(this);
-    enqueue([root = m_root, carryCookiesFrom, keeper, done = std::move(done)] {
+    enqueue([root = m_root, carryCookiesFrom, replacing, keeper, done = std::move(done)] {
         QString error;
-        const QString folder = WebStorageFolders(root).startFresh(carryCookiesFrom, &error);
-        if (keeper)
-            QMetaObject::invokeMethod(
-                keeper, [done, folder, error] { done(folder, error); }, Qt::QueuedConnection);
+        const QString folder =
+            WebStorageFolders(root).startFresh(carryCookiesFrom, replacing, &error);
+        if (!keeper)
+            return;
+        QMetaObject::invokeMethod(
+            keeper,
+            [keeper, done, folder, error, replacing] {
+                if (folder.isEmpty())
+                    keeper->m_inUse.removeOne(replacing); // still the active store
+                done(folder, error);
+            },
+            Qt::QueuedConnection);
     });
 }
 
 void WebStorageKeeper::retire(const QString& folder)
 {
+    m_inUse.removeOne(folder);
     enqueue([root = m_root, folder] { WebStorageFolders(root).retire(folder); });
     // A later retirement starts the wait again; the cleanup takes every retired store.
     m_cleanup = m_timers.start(retiredDelay, [this] { removeRetired(); });
@@ -57,7 +71,7 @@ void WebStorageKeeper::retire(const QString& folder)
 
 void WebStorageKeeper::removeRetired()
 {
-    enqueue([root = m_root] { WebStorageFolders(root).removeRetired(); });
+    enqueue([root = m_root, inUse = m_inUse] { WebStorageFolders(root).removeRetired(inUse); });
 }
 
 } // namespace zv

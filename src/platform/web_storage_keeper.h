@@ -35,8 +35,10 @@ public:
     QString active() const;
 
     // A new, empty store with the cookies of `carryCookiesFrom` (when given),
-    // made active; `done` gets it (or an error) on this object's thread.
-    void startFresh(const QString& carryCookiesFrom, Started done);
+    // made active in place of `replacing`, which is retired in the same step but
+    // kept until retire() says no page uses it; `done` gets the new store (or an
+    // error) on this object's thread.
+    void startFresh(const QString& carryCookiesFrom, const QString& replacing, Started done);
     // No page uses the store in `folder` any more: it goes after retiredDelay.
     void retire(const QString& folder);
     // Deletes the stores retired earlier (left behind by a clearing the app did
@@ -47,6 +49,8 @@ private:
     void enqueue(std::function<void()> work);
 
     QString m_root;
+    // Stores replaced by a clearing whose pages may still use them.
+    QStringList m_inUse;
     const TimerSource& m_timers;
     Queue m_queue;
     QThreadPool m_pool;

@@ -70,7 +70,7 @@ private slots:
         write(root.path() + QStringLiteral("/Service Worker/Database/x"), "old");
         const WebStorageFolders folders(root.path());
         QString error;
-        const QString fresh = folders.startFresh(root.path(), &error);
+        const QString fresh = folders.startFresh(root.path(), QString(), &error);
         QVERIFY2(!fresh.isEmpty(), qPrintable(error));
         QCOMPARE(folders.active(), fresh);
         QFile cookies(fresh + QStringLiteral("/Cookies"));
@@ -84,7 +84,7 @@ private slots:
                  (QStringList{QStringLiteral("active"), QFileInfo(fresh).fileName()}));
 
         // Again, from a store of its own: only the newest stays.
-        const QString third = folders.startFresh(QString(), &error);
+        const QString third = folders.startFresh(QString(), QString(), &error);
         QVERIFY(!third.isEmpty() && third != fresh);
         folders.retire(fresh);
         folders.removeRetired();
@@ -153,8 +153,52 @@ private slots:
         const QString root = parent.path() + QStringLiteral("/root");
         write(root, "a file, not a folder");
         QString error;
-        QVERIFY(WebStorageFolders(root).startFresh(QString(), &error).isEmpty());
+        QVERIFY(WebStorageFolders(root).startFresh(QString(), QString(), &error).isEmpty());
         QVERIFY(!error.isEmpty());
+    }
+
+    // The process ends (killed, say) right after a clearing switched stores, before
+    // its pages let go of the old one: the next start still removes it.
+    void aClearedStoreGoesEvenIfTheAppEndsAtTheSwitch_data()
+    {
+        QTest::addColumn<bool>("firstLayout"); // the root itself is the old store
+        QTest::newRow("the root's own store") << true;
+        QTest::newRow("a store of its own") << false;
+    }
+
+    void aClearedStoreGoesEvenIfTheAppEndsAtTheSwitch()
+    {
+        QFETCH(bool, firstLayout);
+        QTemporaryDir root;
+        QString old = root.path();
+        if (!firstLayout) {
+            QString error;
+            old = WebStorageFolders(root.path()).startFresh(QString(), QString(), &error);
+            QVERIFY2(!old.isEmpty(), qPrintable(error));
+        }
+        write(old + QStringLiteral("/Cookies"), "cookie-db");
+        write(old + QStringLiteral("/IndexedDB/https_zarvona.test_0/data"), "cleared");
+        QString fresh;
+        {
+            test::ManualTimers timers;
+            ManualQueue queue;
+            WebStorageKeeper keeper(root.path(), timers, queue.queue());
+            keeper.startFresh(old, old,
+                              [&](const QString& folder, const QString&) { fresh = folder; });
+            queue.runAll();
+            QVERIFY(!fresh.isEmpty());
+            // The cleanup this process queues meanwhile spares the store in use.
+            keeper.removeRetired();
+            queue.runAll();
+            QVERIFY(QFile::exists(old + QStringLiteral("/IndexedDB/https_zarvona.test_0/data")));
+        } // ends here, without retire()
+
+        WebStorageKeeper next(root.path(), TimerSource::system(), [](auto work) { work(); });
+        QCOMPARE(next.active(), fresh);
+        next.removeRetired();
+        QCOMPARE(entries(root.path()),
+                 (QStringList{QStringLiteral("active"), QFileInfo(fresh).fileName()}));
+        QVERIFY(QFile::exists(fresh + QStringLiteral("/Cookies")));
     }
 
     // Two clearings 3 s apart: the cleanup the first one schedules falls due just
@@ -178,12 +222,13 @@ private slots:
         WebStorageKeeper keeper(root.path(), timers, queue.queue());
         QStringList started;
         const auto clearing = [&](const QString& carryFrom, const QString& previous) {
-            keeper.startFresh(carryFrom, [&, previous](const QString& folder, const QString&) {
-                QVERIFY(!folder.isEmpty());
-                started << folder;
-                write(folder + QStringLiteral("/Local Storage/profile"), "the engine's");
-                keeper.retire(previous);
-            });
+            keeper.startFresh(
+                carryFrom, previous, [&, previous](const QString& folder, const QString&) {
+                    QVERIFY(!folder.isEmpty());
+                    started << folder;
+                    write(folder + QStringLiteral("/Local Storage/profile"), "the engine's");
+                    keeper.retire(previous);
+                });
         };
 
         clearing(root.path(), root.path());
