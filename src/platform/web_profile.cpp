@@ -69,8 +69,8 @@ QWebEngineProfile* WebProfile::createProfile(const QString& folder)
     profile->setPersistentStoragePath(folder);
     profile->setCachePath(folder + QStringLiteral("/cache"));
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
-    // Session cookies too, so users stay logged in across restarts.
-    profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    // The engine's default cookie policy: cookies the server gives an expiry are
+    // kept on disk, session cookies end with the app, as the server meant them to.
     // The profile's own agent, which every request starts with, has no token:
     // TokenGuard adds it where it cannot leave the platform.
     profile->setHttpUserAgent(userAgentWithoutToken(m_userAgent));

@@ -68,7 +68,7 @@ private slots:
     {
         server().route(QStringLiteral("*"), QStringLiteral("/login"), [](const PlatformRequest&) {
             PlatformResponse response = PlatformResponse::html("<title>Kirish</title>");
-            // A session cookie (no expiry): users stay logged in across restarts.
+            // A session cookie (no expiry) ends with the app; the other is kept.
             response.headers << qMakePair(QByteArray("Set-Cookie"),
                                           QByteArray("session=ok42; Path=/; Secure; HttpOnly"))
                              << qMakePair(
@@ -81,7 +81,7 @@ private slots:
         });
     }
 
-    void cookiesSurviveARestart()
+    void onlyCookiesWithAnExpirySurviveARestart()
     {
         QCOMPARE(runApp(QStringLiteral("https://zarvona.test/login")), 0);
         QCOMPARE(runApp(QStringLiteral("https://zarvona.test/account")), 0);
@@ -93,8 +93,8 @@ private slots:
             return found;
         }();
         QCOMPARE(account.size(), 1);
-        QVERIFY2(account.at(0).cookie.contains("session=ok42"), account.at(0).cookie.constData());
-        QVERIFY(account.at(0).cookie.contains("remember=yes"));
+        QVERIFY2(account.at(0).cookie.contains("remember=yes"), account.at(0).cookie.constData());
+        QVERIFY2(!account.at(0).cookie.contains("session="), account.at(0).cookie.constData());
     }
 };
 
