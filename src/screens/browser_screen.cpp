@@ -130,12 +130,12 @@ void BrowserScreen::setTimerSource(const TimerSource& timers)
 
 bool BrowserScreen::isShowingHomePage() const
 {
-    return !m_tabStack;
+    return m_showHomePage || m_model.tabs().isEmpty();
 }
 
 PageController* BrowserScreen::pageFor(const QString& tabId) const
 {
-    // While the home page shows, the tab views are gone and so are their pages.
+    // The pages live on behind the home page.
     return m_tabStack ? m_tabStack->pageFor(tabId) : nullptr;
 }
 
@@ -207,20 +207,26 @@ void BrowserScreen::rebuild()
     _buildHeader();
     _buildHomePage();
 
-    const bool showTabs = !m_showHomePage && !m_model.tabs().isEmpty();
-    if (showTabs) {
-        if (!m_tabStack) {
-            m_tabStack = new TabStack(m_tabViewFactory, this);
-            m_tabStack->show();
-        }
-        m_tabStack->sync(m_model);
-        m_homePage->hide();
-    } else {
-        // Leaving the tab stack discards every tab's view; they load again from
-        // their last address when the stack returns.
+    const bool showTabs = !isShowingHomePage();
+    if (m_model.tabs().isEmpty()) {
         delete m_tabStack;
-        m_homePage->show();
+    } else if (!m_tabStack && showTabs) {
+        m_tabStack = new TabStack(m_tabViewFactory, this);
+        m_tabStack->show();
     }
+    if (m_tabStack) {
+        // The home page covers the tabs without discarding them: their pages stay
+        // as the user left them (a half-filled form, the scroll position), hidden
+        // like a background tab's, and show again at once.
+        // Brought up to date while out of sight, so the page shown once it
+        // returns is the only one to show.
+        if (!showTabs)
+            m_tabStack->hide();
+        m_tabStack->sync(m_model);
+        if (showTabs)
+            m_tabStack->show();
+    }
+    m_homePage->setVisible(!showTabs);
 
     const int headerHeight = m_showHomePage ? headerHeightHome : headerHeightTabs;
     const bool headerInView = !m_model.isFullscreen();
@@ -275,8 +281,12 @@ void BrowserScreen::layoutRegions()
     const int inset = positionOf(m_contentInset);
     const QRect content(0, inset, width(), std::max(0, height() - inset));
     m_homePage->setGeometry(content);
-    if (m_tabStack)
-        m_tabStack->setGeometry(content);
+    if (m_tabStack) {
+        // Behind the home page (whose header is lower) the tabs keep the size they
+        // show at: every page would lay out again for nothing, twice per visit.
+        const int tabsInset = m_tabStack->isVisibleTo(this) ? inset : headerHeightTabs;
+        m_tabStack->setGeometry(0, tabsInset, width(), std::max(0, height() - tabsInset));
+    }
     m_header->setGeometry(0, positionOf(m_headerTop), width(), m_header->height());
 }
 

@@ -83,7 +83,7 @@ public:
     void printCurrentPage();
 
     bool isShowingHomePage() const;
-    // The page of an open tab's view; none while the home page shows.
+    // The page of an open tab's view, behind the home page too.
     PageController* pageFor(const QString& tabId) const;
     HeaderBar* header() const { return m_header; }
 
@@ -131,7 +131,7 @@ private:
 
     void stepThroughHistory(void (PageController::*can)(std::function<void(bool)>),
                             void (PageController::*go)());
-    // The current tab's page handle, while its view exists.
+    // The current tab's page handle, while its tab shows.
     PageController* liveController() const;
 
     BrowserModel& m_model;

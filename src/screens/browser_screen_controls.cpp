@@ -18,7 +18,8 @@ namespace zv {
 
 PageController* BrowserScreen::liveController() const
 {
-    WebViewModel* tab = m_model.currentTab();
+    // Every page control is inert while the home page covers the tabs.
+    WebViewModel* tab = isShowingHomePage() ? nullptr : m_model.currentTab();
     return tab ? pageFor(tab->id()) : nullptr;
 }
 

@@ -32,6 +32,9 @@ void TabStack::sync(const BrowserModel& model)
     for (WebViewModel* tab : model.tabs())
         open.insert(tab->id());
 
+    // Behind the home page nothing is on screen to wait for: a closed tab's
+    // page goes at once.
+    const bool onScreen = isVisible();
     QWidget* shown = currentWidget();
     bool shownClosed = false;
     for (auto it = m_views.begin(); it != m_views.end();) {
@@ -41,11 +44,11 @@ void TabStack::sync(const BrowserModel& model)
         }
         if (QWidget* view = it.value().widget) {
             // The page shown stays up until the frame that shows its tab gone.
-            if (view == shown) {
+            if (view == shown && onScreen) {
                 shownClosed = true;
                 leave(view);
             } else {
-                retire(view);
+                retire(view, onScreen);
             }
         }
         it = m_views.erase(it);
@@ -68,12 +71,17 @@ void TabStack::sync(const BrowserModel& model)
 
     WebViewModel* current = model.tabs().value(std::max(model.currentIndex(), 0));
     QWidget* next = current ? m_views.value(current->id()).widget.data() : nullptr;
-    if (!next || (next == shown && !shownClosed))
+    if (!next) {
+        if (shownClosed)
+            settleAfterFrame(); // the last tab's page goes after the frame all the same
+        return;
+    }
+    if (next == shown && !shownClosed)
         return;
     if (shownClosed) {
         m_pending = next;
         settleAfterFrame();
-    } else if (made.contains(next)) {
+    } else if (made.contains(next) && onScreen) {
         // A new tab has no page yet: it covers the one shown at once, which
         // is hidden after the frame.
         m_pending = nullptr;
@@ -84,11 +92,23 @@ void TabStack::sync(const BrowserModel& model)
     }
 }
 
-void TabStack::leave(QWidget* view)
+namespace {
+
+// A closed tab reports nothing more, listens to nothing and starts nothing new,
+// though it may stay up until the frame.
+void detach(QWidget* view)
 {
-    // Out of reach at once: it reports nothing more.
     view->setObjectName(QString());
     QObject::disconnect(view, nullptr, nullptr, nullptr);
+    if (auto* tab = qobject_cast<WebViewTab*>(view))
+        tab->leave();
+}
+
+} // namespace
+
+void TabStack::leave(QWidget* view)
+{
+    detach(view);
     m_leaving << view;
 }
 
@@ -109,24 +129,26 @@ void TabStack::settle()
     QWidget* shown = currentWidget();
     for (int i = 0; i < count(); ++i) {
         QWidget* view = widget(i);
-        if (view != shown && view->isVisible())
+        if (view != shown && view->isVisibleTo(this))
             hideFor(view, shown);
     }
     for (const QPointer<QWidget>& view : std::exchange(m_leaving, {})) {
         if (view)
-            retire(view);
+            retire(view, true);
     }
 }
 
-void TabStack::retire(QWidget* view)
+void TabStack::retire(QWidget* view, bool afterFrame)
 {
     // The closed tab is out of sight and reports nothing more at once; the
-    // engine tears its page down after the frame.
+    // engine tears its page down after the frame, when one is coming.
     removeWidget(view);
     view->hide();
-    view->setObjectName(QString());
-    QObject::disconnect(view, nullptr, nullptr, nullptr);
-    afterNextFrame(*this, [view = QPointer<QWidget>(view)] { delete view; });
+    detach(view);
+    if (afterFrame)
+        afterNextFrame(*this, [view = QPointer<QWidget>(view)] { delete view; });
+    else
+        view->deleteLater();
 }
 
 namespace {
@@ -167,7 +189,7 @@ void TabStack::showView(QWidget* view)
     bool hadFocus = false;
     for (int i = 0; i < count(); ++i) {
         QWidget* other = widget(i);
-        if (other != view && other->isVisible()) {
+        if (other != view && other->isVisibleTo(this)) {
             hadFocus = hadFocus || holdsFocus(other);
             other->hide();
         }

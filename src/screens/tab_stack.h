@@ -22,7 +22,8 @@ struct TabView {
 
 // One view per open tab, keyed by the tab's id so that a page stays with its tab
 // when tabs before it close. Only the current tab's view is visible once a
-// change has been painted; the others stay alive with their pages loaded.
+// change has been painted; the others stay alive with their pages loaded, and
+// so do all of them while the stack is hidden behind the home page.
 class TabStack : public QStackedWidget {
     Q_OBJECT
 public:
@@ -35,7 +36,9 @@ public:
     // one starts its page after the frame that shows the change. A new tab
     // covers the page shown, which goes out of sight after that frame; a closed
     // tab's page stays up until that frame, then the next tab's page shows.
-    // A switch between open tabs shows the page at once.
+    // A switch between open tabs shows the page at once. While the stack is
+    // hidden nothing waits for a frame: closed views go at once and the current
+    // one is made the shown one.
     void sync(const BrowserModel& model);
 
     // The page of the tab's view, while the view exists.
@@ -45,7 +48,7 @@ private:
     void showView(QWidget* view);
     void hideFor(QWidget* view, QWidget* shown);
     void leave(QWidget* view);
-    void retire(QWidget* view);
+    void retire(QWidget* view, bool afterFrame);
     void settleAfterFrame();
     void settle();
 

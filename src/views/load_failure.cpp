@@ -24,7 +24,7 @@ enum NetError {
 
 } // namespace
 
-std::optional<QString> unreachableReason(QWebEngineLoadingInfo::ErrorDomain domain, int code)
+QString unreachableReason(QWebEngineLoadingInfo::ErrorDomain domain, int code)
 {
     const bool certificate = domain == QWebEngineLoadingInfo::CertificateErrorDomain
                              || (domain == QWebEngineLoadingInfo::ConnectionErrorDomain
@@ -34,7 +34,7 @@ std::optional<QString> unreachableReason(QWebEngineLoadingInfo::ErrorDomain doma
     if (domain == QWebEngineLoadingInfo::ConnectionErrorDomain) {
         switch (code) {
         case Aborted:
-            return std::nullopt;
+            return stoppedLoadReason;
         case InternetDisconnected:
             return QStringLiteral("Internetga ulanish yo'q.");
         case NameNotResolved:

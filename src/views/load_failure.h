@@ -3,12 +3,17 @@
 #include <QString>
 #include <QWebEngineLoadingInfo>
 
-#include <optional>
-
 namespace zv {
 
-// Why a page could not be shown, in the user's words; none for a load that was
-// only cancelled (a refused address, a navigation the user stopped).
-std::optional<QString> unreachableReason(QWebEngineLoadingInfo::ErrorDomain domain, int code);
+// Why a tab shows no page, in the user's words.
+QString unreachableReason(QWebEngineLoadingInfo::ErrorDomain domain, int code);
+// Its address was a file, which the app does not download.
+inline const QString fileLinkReason =
+    QStringLiteral("Bu havola sahifa emas, fayl: ilova fayllarni yuklab olmaydi.");
+// The platform sent it elsewhere, which the app does not follow.
+inline const QString offPlatformRedirectReason =
+    QStringLiteral("Sahifa platformadan tashqariga yo'naltirildi.");
+// The load ended without a page and without a failure to name (stopped, refused).
+inline const QString stoppedLoadReason = QStringLiteral("Sahifa yuklanishi to'xtatildi.");
 
 } // namespace zv

@@ -9,15 +9,20 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QWebEngineCertificateError>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace zv {
 
 namespace {
+
+// The engine's code for a load cut short (net::ERR_ABORTED).
+constexpr int abortedLoad = -3;
 
 WebPage::FileChooser& fileChooser()
 {
@@ -66,6 +71,12 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
     setZoomFactor(1.0);
 
     connect(this, &QWebEnginePage::loadingChanged, this, &WebPage::onLoadingChanged);
+    // The profile refuses every download; the page only learns that one was its own.
+    connect(profile, &QWebEngineProfile::downloadRequested, this,
+            [this](QWebEngineDownloadRequest* download) {
+                if (download->page() == this)
+                    emit fileRefused();
+            });
     connect(this, &QWebEnginePage::newWindowRequested, this, &WebPage::onNewWindow);
     connect(this, &QWebEnginePage::fullScreenRequested, this, &WebPage::onFullScreen);
     connect(this, &QWebEnginePage::certificateError, this, &WebPage::onCertificateError);
@@ -99,10 +110,14 @@ QString WebPage::documentTitle() const
     return isAddressStandIn(text, url()) ? QString() : text;
 }
 
-bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
+bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     // Subframes go through the same decision as the main frame.
-    return decideNavigation(url) == NavigationDecision::Allow;
+    if (decideNavigation(url) == NavigationDecision::Allow)
+        return true;
+    if (isMainFrame && type == NavigationTypeRedirect)
+        emit redirectRefused();
+    return false;
 }
 
 QWebEnginePage* WebPage::createWindow(WebWindowType)
@@ -145,6 +160,7 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         // A cancelled navigation or a download: the view keeps its page.
+        emit loadFailed(QWebEngineLoadingInfo::ConnectionErrorDomain, abortedLoad);
         emit loadEnded(url(), false);
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:

@@ -42,9 +42,13 @@ signals:
     // included); false when the load ended without one (no connection, refused certificate,
     // cancelled navigation).
     void loadEnded(const QUrl& url, bool answered);
-    // A load that ended without an answer from the server, and why; right before
-    // its loadEnded.
+    // A load that ended without an answer from the server, and why (a stopped or
+    // cut-short one as the engine's "aborted"); right before its loadEnded.
     void loadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code);
+    // The page's own navigation was redirected off the platform, and refused.
+    void redirectRefused();
+    // A navigation of the page turned out to be a file, whose download was refused.
+    void fileRefused();
     void fullScreenChanged(bool on);
     // Something is about to be shown over the page: its view must be in the window.
     void viewWanted();

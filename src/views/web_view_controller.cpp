@@ -38,7 +38,7 @@ void WebViewController::forward()
 
 void WebViewController::reload()
 {
-    m_tab.ensurePage()->triggerAction(QWebEnginePage::Reload);
+    m_tab.reload();
 }
 
 void WebViewController::load(const QUrl& url)
@@ -48,7 +48,7 @@ void WebViewController::load(const QUrl& url)
 
 void WebViewController::reloadBypassingCache()
 {
-    m_tab.ensurePage()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    m_tab.reload(true);
 }
 
 void WebViewController::reloadAndWait(std::function<void()> ended)

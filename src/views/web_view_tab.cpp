@@ -102,7 +102,7 @@ WebPage* WebViewTab::ensurePage()
 
 WebPage* WebViewTab::makePage(ViewJoin join)
 {
-    if (m_page || !m_controller)
+    if (m_page || !m_controller || m_left)
         return m_page;
     // Until it joins, the view stands alone, hidden, at the size it will have,
     // so the page lays out for it.
@@ -140,6 +140,15 @@ void WebViewTab::joinView()
     m_view->show();
 }
 
+void WebViewTab::leave()
+{
+    m_left = true;
+    m_scrollTimer.stop();
+    // A clearing's fresh profile is none of its business any more.
+    if (m_profile)
+        disconnect(m_profile, nullptr, this, nullptr);
+}
+
 WebViewTab::~WebViewTab()
 {
     // No scroll report may follow a closed tab.
@@ -161,6 +170,8 @@ void WebViewTab::attachPage(QWebEngineProfile* profile)
             m_tab->updateTitle(title);
     });
     connect(m_page, &WebPage::loadFailed, this, &WebViewTab::onLoadFailed);
+    connect(m_page, &WebPage::redirectRefused, this, [this] { m_redirectRefused = true; });
+    connect(m_page, &WebPage::fileRefused, this, &WebViewTab::onFileRefused);
     connect(m_page, &WebPage::loadEnded, this, &WebViewTab::onLoadEnded);
     connect(m_page, &WebPage::verticalScrollChanged, this, &WebViewTab::onScroll);
     connect(m_page, &WebPage::fullScreenChanged, this, &WebViewTab::fullScreenChanged);
@@ -185,6 +196,7 @@ void WebViewTab::moveToProfile(QWebEngineProfile* fresh)
     if (m_printer && !m_printingPage && !m_printDialogOpen)
         endPrinting();
     m_hasShownPage = false;
+    m_loadsUnderway = 0; // the old page's loads end unheard
     if (m_tab && m_tab->url())
         m_page->load(*m_tab->url());
 }
@@ -192,8 +204,10 @@ void WebViewTab::moveToProfile(QWebEngineProfile* fresh)
 void WebViewTab::onLoadBegan(const QUrl& url)
 {
     emit pageLoadBegan();
-    m_requested = url;
-    m_loadUnderway = true;
+    ++m_loadsUnderway;
+    m_failure.reset();
+    m_redirectRefused = false;
+    m_fileRefused = false;
     // The view gets its focus proxy only once it shows a page.
     if (QWidget* proxy = m_view->focusProxy(); proxy && !proxy->findChild<ZoomBlocker*>())
         proxy->installEventFilter(new ZoomBlocker(proxy));
@@ -207,16 +221,25 @@ void WebViewTab::onLoadEnded(const QUrl& url, bool answered)
 {
     joinView();
     emit pageLoadEnded(answered);
-    m_loadUnderway = false;
+    m_loadsUnderway = std::max(m_loadsUnderway - 1, 0);
+    // A load that another replaced ends too (cut short): only the latest counts.
+    const bool latest = m_loadsUnderway == 0;
     if (answered) {
         m_hasShownPage = true;
         if (m_unreachable)
             m_unreachable->hide();
+    } else if (latest && !m_hasShownPage) {
+        // A page already shown stays as it is; a tab that never showed one says why.
+        showUnreachable(unshownReason());
     }
     if (!m_tab)
         return;
-    m_tab->updateUrl(url.isEmpty() ? std::nullopt : std::optional<QUrl>(url));
-    m_tab->setLoading(false);
+    // An ending without a page may leave the engine without an address: the
+    // tab keeps the one it asked for, to load again.
+    if (!url.isEmpty())
+        m_tab->updateUrl(url);
+    if (latest)
+        m_tab->setLoading(false);
     const QString title = m_page->documentTitle();
     if (!title.isEmpty())
         m_tab->updateTitle(title);
@@ -227,18 +250,46 @@ void WebViewTab::onLoadEnded(const QUrl& url, bool answered)
 
 void WebViewTab::onLoadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code)
 {
-    // A page already shown stays; only a tab that never showed one explains.
-    if (m_hasShownPage)
-        return;
-    const std::optional<QString> reason = unreachableReason(domain, code);
-    if (!reason)
-        return;
+    m_failure = unreachableReason(domain, code);
+}
+
+void WebViewTab::onFileRefused()
+{
+    // The engine may tell of the file after the load has ended.
+    m_fileRefused = true;
+    if (!m_hasShownPage && m_loadsUnderway == 0)
+        showUnreachable(unshownReason());
+}
+
+QString WebViewTab::unshownReason() const
+{
+    if (m_fileRefused)
+        return fileLinkReason;
+    if (m_redirectRefused)
+        return offPlatformRedirectReason;
+    return m_failure.value_or(stoppedLoadReason);
+}
+
+void WebViewTab::showUnreachable(const QString& reason)
+{
     NoticePanel* panel =
         notice(m_unreachable, QStringLiteral("unreachablePanel"), QStringLiteral("Qayta urinish"));
-    panel->setTexts(QStringLiteral("Sahifa ochilmadi"), *reason);
+    panel->setTexts(QStringLiteral("Sahifa ochilmadi"), reason);
     panel->button()->setObjectName(QStringLiteral("retryButton"));
     panel->show();
     panel->raise();
+}
+
+void WebViewTab::reload(bool bypassCache)
+{
+    // Nothing shown yet means nothing for the engine to reload: the tab's address
+    // is loaded again.
+    if (!m_hasShownPage && m_tab && m_tab->url()) {
+        ensurePage()->load(*m_tab->url());
+        return;
+    }
+    ensurePage()->triggerAction(bypassCache ? QWebEnginePage::ReloadAndBypassCache
+                                            : QWebEnginePage::Reload);
 }
 
 NoticePanel* WebViewTab::notice(NoticePanel*& panel, const QString& name, const QString& buttonText)
@@ -250,8 +301,8 @@ NoticePanel* WebViewTab::notice(NoticePanel*& panel, const QString& name, const 
     panel->setObjectName(name);
     connect(panel, &NoticePanel::buttonClicked, this, [this, panel, unreachable] {
         panel->hide();
-        if (unreachable && m_requested.isValid())
-            m_page->load(m_requested);
+        if (unreachable)
+            reload();
         else
             m_page->triggerAction(QWebEnginePage::Reload);
     });

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 class QWebEngineProfile;
@@ -64,12 +65,17 @@ public:
     PageController* controller() const { return m_controller; }
     // Whether a load has started and not yet ended (the model's loading flag
     // already drops when the progress reaches 100 %).
-    bool isLoadUnderway() const { return m_loadUnderway; }
+    bool isLoadUnderway() const { return m_loadsUnderway > 0; }
     // Whether the server has answered a load since the page was made.
     bool hasShownPage() const { return m_hasShownPage; }
     // The panel shown in place of a page that could not be reached, if any.
     NoticePanel* unreachablePanel() const { return m_unreachable; }
 
+    // The tab is closed: it stops listening and drops what it has pending (a page
+    // still to make), though it may stay up until the next frame.
+    void leave();
+    // Loads the page again; a tab that has shown no page yet loads its address.
+    void reload(bool bypassCache = false);
     // Prints the page through the print dialog. While any tab prints, further
     // requests are ignored.
     void print();
@@ -98,6 +104,10 @@ private:
     void onLoadBegan(const QUrl& url);
     void onLoadEnded(const QUrl& url, bool answered);
     void onLoadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code);
+    void onFileRefused();
+    // Why the latest load ended without a page.
+    QString unshownReason() const;
+    void showUnreachable(const QString& reason);
     void onScroll(int y);
     void onRendererCrashed();
     void showContextMenu(const QPoint& position);
@@ -113,7 +123,12 @@ private:
     NoticePanel* m_crashMessage = nullptr;
     NoticePanel* m_unreachable = nullptr;
     QTimer m_scrollTimer;
-    QUrl m_requested; // the address of the load under way
+    // Loads begun and not yet ended: a load another replaced ends too.
+    int m_loadsUnderway = 0;
+    // What is known of how the latest load is ending without a page.
+    std::optional<QString> m_failure;
+    bool m_redirectRefused = false;
+    bool m_fileRefused = false;
     std::unique_ptr<QPrinter> m_printer;
     // The page a print job was asked for, until the job ends.
     QPointer<WebPage> m_printingPage;
@@ -121,7 +136,7 @@ private:
     int m_lastScrollY = 0;
     bool m_recoveredOnce = false;
     bool m_hasShownPage = false;
-    bool m_loadUnderway = false;
+    bool m_left = false;
 };
 
 } // namespace zv

@@ -11,7 +11,9 @@
 #include "views/outlined_button.h"
 #include "views/web_view_tab.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -97,6 +99,10 @@ private slots:
             response.body = QByteArray::fromBase64(
                 "R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
             return response;
+        });
+        s.route(QStringLiteral("*"), QStringLiteral("/form"), [](const PlatformRequest&) {
+            return PlatformResponse::html("<title>Ariza</title><input id='name' autofocus>"
+                                          "<div style='height:5000px'>uzun ariza</div>");
         });
         for (const QString& path : {QStringLiteral("/check"), QStringLiteral("/other")}) {
             s.route(QStringLiteral("*"), path, [path](const PlatformRequest&) {
@@ -190,6 +196,85 @@ private slots:
         QCOMPARE(cookieOnNextLoad(QStringLiteral("/check")), QByteArray());
     }
 
+    // What the user typed survives a visit to the home page: the tab's page
+    // waits behind it as the user left it, and is not loaded again.
+    void whatWasTypedSurvivesTheHomePage_data()
+    {
+        QTest::addColumn<QString>("away");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("Home button, back by the strip") << "homeButton"
+                                                        << "strip";
+        QTest::newRow("new tab button, back by Ctrl+Tab") << "newTabButton"
+                                                          << "Ctrl+Tab";
+        QTest::newRow("menu, back by a card and the strip") << "menu"
+                                                            << "card";
+    }
+
+    void whatWasTypedSurvivesTheHomePage()
+    {
+        QFETCH(QString, away);
+        QFETCH(QString, back);
+        server().clearRequests();
+        AppHarness app;
+        app.screen().openService(platform + QStringLiteral("/form"), QStringLiteral("Savdo"));
+        QVERIFY(app.waitForPage(platform + QStringLiteral("/form")));
+        const QString formTab = app.model().currentTab()->id();
+        QApplication::setActiveWindow(&app.window);
+        QVERIFY(QTest::qWaitForWindowActive(&app.window));
+        QVERIFY(app.focusPage());
+        const QString typed = QStringLiteral("document.getElementById('name').value");
+        // Keys that come before the page takes input are lost: typed again until
+        // the field holds them.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                app.runScript(QStringLiteral("document.getElementById('name').value = '';"
+                                             "document.getElementById('name').focus();"));
+                QTest::keyClicks(app.pageWidget(), QStringLiteral("Dilnoza"));
+                return QTest::qWaitFor(
+                    [&] { return app.runScript(typed).toString() == QLatin1String("Dilnoza"); },
+                    2000);
+            },
+            40000));
+        // Then down the page, once the field has shown its caret.
+        settle(std::chrono::milliseconds(500));
+        app.runScript(QStringLiteral("scrollTo(0, 1200);"));
+        QTRY_COMPARE(app.runScript(QStringLiteral("scrollY")).toInt(), 1200);
+
+        if (away == QLatin1String("menu")) {
+            app.screen().showServicesPopupMenu();
+            QMenu* menu = nullptr;
+            QTRY_VERIFY((menu = app.window.findChild<QMenu*>(QStringLiteral("servicesMenu"))));
+            menu->actions().first()->trigger(); // "Bosh sahifa"
+            menu->close();
+        } else {
+            app.window.findChild<QAbstractButton*>(away)->click();
+        }
+        QTRY_VERIFY(app.screen().isShowingHomePage());
+        settle(std::chrono::milliseconds(500));
+
+        const auto backToTheForm = [&] {
+            QTest::mouseClick(app.window.findChild<QWidget*>(QStringLiteral("tab_") + formTab),
+                              Qt::LeftButton);
+        };
+        if (back == QLatin1String("strip")) {
+            backToTheForm();
+        } else if (back == QLatin1String("Ctrl+Tab")) {
+            QApplication::setActiveWindow(&app.window);
+            QVERIFY(QTest::qWaitForWindowActive(&app.window));
+            QTest::keyClick(&app.window, Qt::Key_Tab, Qt::ControlModifier);
+        } else {
+            QTest::mouseClick(app.window.findChild<QWidget*>(QStringLiteral("card_chizmakor")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(!app.screen().isShowingHomePage());
+            backToTheForm();
+        }
+        QTRY_VERIFY(!app.screen().isShowingHomePage());
+        QTRY_COMPARE(app.model().currentTab()->id(), formTab);
+        QCOMPARE(app.runScript(typed).toString(), QStringLiteral("Dilnoza"));
+        QCOMPARE(app.runScript(QStringLiteral("scrollY")).toInt(), 1200);
+        QCOMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/form")), 1);
+    }
+
     void unreachablePageExplainsAndRetries()
     {
         AppHarness app;
@@ -204,11 +289,15 @@ private slots:
         auto* shown = app.window.findChild<WebViewTab*>();
         QVERIFY(!shown->unreachablePanel() || !shown->unreachablePanel()->isVisible());
 
-        // A refused address is no failure to explain.
+        // A refused address, in a tab that has shown nothing yet, is not left white.
         app.screen().openService(QStringLiteral("https://foreign.example/"), QStringLiteral("X"));
-        settle();
-        for (auto* tab : app.window.findChildren<WebViewTab*>())
-            QVERIFY(!tab->unreachablePanel() || !tab->unreachablePanel()->isVisible());
+        auto* foreign = app.window.findChild<WebViewTab*>(QStringLiteral("webview_")
+                                                          + app.model().currentTab()->id());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            foreign->unreachablePanel() && foreign->unreachablePanel()->isVisible(), 15000);
+        QCOMPARE(foreign->unreachablePanel()->text(),
+                 QStringLiteral("Sahifa yuklanishi to'xtatildi."));
+        QVERIFY(!shown->unreachablePanel() || !shown->unreachablePanel()->isVisible());
 
         // A tab that never loaded says why, and tries again on request.
         app.screen().openService(refused, QStringLiteral("Hamkor Baza"));

@@ -4,12 +4,18 @@
 #include "settle.h"
 #include "tab_harness.h"
 
+#include "app/tab_views.h"
 #include "config/deployment.h"
 #include "platform/user_agent.h"
 #include "platform/web_profile.h"
+#include "screens/tab_stack.h"
+#include "views/notice_panel.h"
+#include "views/outlined_button.h"
 
 #include <QAbstractButton>
 #include <QDirIterator>
+#include <QVBoxLayout>
+#include <QWebEngineView>
 #include <QWheelEvent>
 
 #include <csignal>
@@ -89,6 +95,17 @@ private slots:
             PlatformResponse response =
                 PlatformResponse::html("<title>Kutish</title><p>kutish</p>");
             response.delayMs = 10000;
+            return response;
+        });
+        s.route(QStringLiteral("*"), QStringLiteral("/unanswered"), [](const PlatformRequest&) {
+            PlatformResponse response = PlatformResponse::html("<title>Kech</title>");
+            response.holdMs = 60000;
+            return response;
+        });
+        s.route(QStringLiteral("*"), QStringLiteral("/elsewhere"), [](const PlatformRequest&) {
+            PlatformResponse response = PlatformResponse::html("<p>ko'chdi</p>", 302);
+            response.headers << qMakePair(QByteArray("Location"),
+                                          QByteArray("https://foreign.example/landing"));
             return response;
         });
         s.route(QStringLiteral("*"), QStringLiteral("/slow"), [](const PlatformRequest&) {
@@ -271,7 +288,144 @@ private slots:
                          && !file.endsWith(QStringLiteral(".zip")),
                      qPrintable(file));
         }
+        // A page already shown stays as it is.
         QCOMPARE(h.model->url(), QUrl(platform + QStringLiteral("/download")));
+        QVERIFY(!h.tab->unreachablePanel() || !h.tab->unreachablePanel()->isVisible());
+    }
+
+    // A tab whose first load ends without a page says why, keeps its address,
+    // and loads that address again when asked.
+    void aTabThatShowedNothingSaysWhy_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("stop"); // the user stops the load while it waits
+        QTest::newRow("a file") << platform + QStringLiteral("/file.zip")
+                                << QStringLiteral("Bu havola sahifa emas, fayl: ilova fayllarni "
+                                                  "yuklab olmaydi.")
+                                << false;
+        QTest::newRow("redirected off the platform")
+            << QStringLiteral("https://hamkor.zarvona.test/elsewhere")
+            << QStringLiteral("Sahifa platformadan tashqariga yo'naltirildi.") << false;
+        QTest::newRow("stopped") << platform + QStringLiteral("/unanswered")
+                                 << QStringLiteral("Sahifa yuklanishi to'xtatildi.") << true;
+        QTest::newRow("a refused address")
+            << QStringLiteral("https://foreign.example/sahifa")
+            << QStringLiteral("Sahifa yuklanishi to'xtatildi.") << false;
+        QTest::newRow("a TLS handshake the server closes")
+            << QStringLiteral("https://") + EngineEnvironment::closingHost + QStringLiteral("/")
+            << QStringLiteral("Server javob bermayapti.") << false;
+    }
+
+    void aTabThatShowedNothingSaysWhy()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, reason);
+        QFETCH(bool, stop);
+        TabHarness h(address);
+        if (stop) {
+            QTRY_COMPARE(server().countOf(QStringLiteral("zarvona.test"), QUrl(address).path()), 1);
+            h.page()->triggerAction(QWebEnginePage::Stop);
+        }
+        QVERIFY(!h.waitForLoadEnd());
+        QTRY_VERIFY(h.tab->unreachablePanel() && h.tab->unreachablePanel()->isVisible());
+        QCOMPARE(h.tab->unreachablePanel()->title(), QStringLiteral("Sahifa ochilmadi"));
+        // The engine may tell of a file after the load has ended.
+        QTRY_COMPARE(h.tab->unreachablePanel()->text(), reason);
+        QCOMPARE(h.model->url(), QUrl(address));
+        QVERIFY(!h.model->isLoading());
+
+        // "Qayta urinish", and the header's reload, load the tab's address again.
+        QSignalSpy began(h.page(), &WebPage::loadBegan);
+        h.tab->unreachablePanel()->button()->click();
+        QTRY_COMPARE(began.size(), 1);
+        QCOMPARE(began.at(0).at(0).toUrl(), QUrl(address));
+        if (stop)
+            h.page()->triggerAction(QWebEnginePage::Stop);
+        QVERIFY(!h.waitForLoadEnd());
+        QTRY_VERIFY(h.tab->unreachablePanel()->isVisible());
+        h.controller()->reload();
+        QTRY_COMPARE(began.size(), 2);
+        QCOMPARE(began.at(1).at(0).toUrl(), QUrl(address));
+        QCOMPARE(h.model->url(), QUrl(address));
+    }
+
+    // A load replaced by another is cut short too: only the latest one speaks.
+    void aLoadReplacedByAnotherExplainsNothing()
+    {
+        TabHarness h(platform + QStringLiteral("/unanswered"));
+        QTRY_COMPARE(
+            server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/unanswered")), 1);
+        h.page()->load(QUrl(platform + QStringLiteral("/titled")));
+        QTRY_COMPARE(h.model->title(), QStringLiteral("Buyurtmalar"));
+        settle();
+        QVERIFY(!h.tab->unreachablePanel() || !h.tab->unreachablePanel()->isVisible());
+        QVERIFY(!h.model->isLoading());
+    }
+
+    // A closed tab no longer acts, though its view may stay up until the frame:
+    // a page it was still to make is never made, and a clearing's fresh profile
+    // gives it no new page.
+    void aClosedTabNoLongerActs()
+    {
+        BrowserModel model;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* stack = new TabStack(
+            [&model](WebViewModel& tab, QWidget* parent, PageStart start) {
+                WebViewTab* view =
+                    makeTabView(tab, model, EngineEnvironment::current().profile(), parent, start);
+                return TabView{view, view->controller()};
+            },
+            &window);
+        layout->addWidget(stack);
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto viewOf = [&](int index) {
+            return window.findChild<WebViewTab*>(QStringLiteral("webview_")
+                                                 + model.tabs().at(index)->id());
+        };
+        model.addTab(platform + QStringLiteral("/titled"));
+        stack->sync(model);
+        const QPointer<WebViewTab> first = viewOf(0);
+        QTRY_COMPARE(model.tabs().at(0)->title(), QStringLiteral("Buyurtmalar"));
+
+        // Opened beside it, and closed within the same frame.
+        model.addTab(platform + QStringLiteral("/opened"));
+        stack->sync(model);
+        const QPointer<WebViewTab> second = viewOf(1);
+        struct EngineViewWatch final : QObject {
+            int made = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                // The engine view is the tab's only widget child but a notice
+                // (it is still being made, so it is no QWebEngineView yet).
+                if (event->type() == QEvent::ChildAdded
+                    && static_cast<QChildEvent*>(event)->child()->isWidgetType())
+                    ++made;
+                return false;
+            }
+        } watch;
+        second->installEventFilter(&watch);
+        model.closeTab(1);
+        stack->sync(model);
+        QTRY_VERIFY(second.isNull());
+        QCOMPARE(watch.made, 0);
+
+        // Closed while shown: up until the frame, but deaf to a new profile.
+        const QPointer<WebPage> page = first->page();
+        model.closeTab(0);
+        stack->sync(model);
+        QVERIFY(first);
+        emit EngineEnvironment::current().profile().profileReplaced(
+            EngineEnvironment::current().profile().profile());
+        QVERIFY(page && first->page() == page);
+        QTRY_VERIFY(first.isNull());
+        settle();
+        QCOMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/opened")), 0);
+        QCOMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/titled")), 1);
     }
 
     void pageZoomStaysFixed()

@@ -42,13 +42,17 @@ void EngineEnvironment::start()
         qFatal("no free port");
     m_refusedPort = reserve.serverPort();
     reserve.close();
+    m_closing = std::make_unique<ClosingServer>();
     // The first matching rule wins.
     appendEngineFlags(QStringLiteral("--host-resolver-rules=\"MAP %1 127.0.0.1:%2,"
-                                     "MAP %3 127.0.0.1:%4,MAP * 127.0.0.1:%5\"")
+                                     "MAP %3 127.0.0.1:%4,MAP %5 127.0.0.1:%6,"
+                                     "MAP * 127.0.0.1:%7\"")
                           .arg(untrustedHost)
                           .arg(m_untrusted->port())
                           .arg(refusedHost)
                           .arg(m_refusedPort)
+                          .arg(closingHost)
+                          .arg(m_closing->port())
                           .arg(m_platform->port()));
     buildUserAgent();
     m_profile = std::make_unique<WebProfile>(cachedUserAgent());

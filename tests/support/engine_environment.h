@@ -1,5 +1,6 @@
 #pragma once
 
+#include "closing_server.h"
 #include "https_platform.h"
 #include "test_certificates.h"
 #include "test_environment.h"
@@ -36,6 +37,8 @@ public:
     static inline const QString untrustedHost = QStringLiteral("untrusted.zarvona.test");
     // A platform host whose port refuses connections until startRefusedHost().
     static inline const QString refusedHost = QStringLiteral("refused.zarvona.test");
+    // A platform host whose server closes every TLS handshake.
+    static inline const QString closingHost = QStringLiteral("closing.zarvona.test");
 
     QString home() const { return m_home.path(); }
     HttpsPlatform& platform() { return *m_platform; }
@@ -43,6 +46,7 @@ public:
     // Starts a server (with the trusted certificate) for the refused host.
     HttpsPlatform& startRefusedHost();
     WebProfile& profile() { return *m_profile; }
+    const ClosingServer& closingServer() const { return *m_closing; }
 
 private:
     TemporaryHome m_home;
@@ -51,6 +55,7 @@ private:
     std::unique_ptr<HttpsPlatform> m_platform;
     std::unique_ptr<HttpsPlatform> m_untrusted;
     std::unique_ptr<HttpsPlatform> m_refused;
+    std::unique_ptr<ClosingServer> m_closing;
     quint16 m_refusedPort = 0;
     std::unique_ptr<WebProfile> m_profile;
 };

@@ -20,10 +20,11 @@ class TestBrowserScreen : public QObject {
 private:
     struct Fixture : test::ScreenFixture {
         QWidget* header() const { return find(QStringLiteral("header")); }
+        // What shows below the header: the tabs, or the home page over them.
         QWidget* content() const
         {
             auto* stack = find(QStringLiteral("tabStack"));
-            return stack ? stack : find(QStringLiteral("homePage"));
+            return stack && stack->isVisible() ? stack : find(QStringLiteral("homePage"));
         }
         QWidget* tabView(const WebViewModel* tab) const
         {
@@ -254,27 +255,118 @@ private slots:
         Fixture f;
         f.openTabs(2);
         QCOMPARE(f.starts, (QList<PageStart>{PageStart::Now, PageStart::AfterNextFrame}));
+        // From the home page, beside the pages kept behind it.
         f.screen->goHome();
         f.starts.clear();
         f.screen->openService(f.url(2), QStringLiteral("C"));
-        QCOMPARE(f.starts, (QList<PageStart>{PageStart::Now, PageStart::Now, PageStart::Now}));
+        QCOMPARE(f.starts, (QList<PageStart>{PageStart::AfterNextFrame}));
     }
 
-    void goingHomeDiscardsViewsAndReturningMakesThemAgain()
+    // The home page covers the tabs: every tab's view and page live on behind it,
+    // as the user left them, and show again at once without loading again.
+    void tabsKeepTheirPagesBehindTheHomePage_data()
+    {
+        QTest::addColumn<QString>("away");
+        QTest::addColumn<QString>("back");
+        QTest::addColumn<int>("shownTab"); // the tab shown on the way back
+        for (const char* away : {"Home button", "new tab button", "menu"}) {
+            QTest::addRow("%s, back by the strip", away)
+                << QString::fromLatin1(away) << QStringLiteral("strip") << 0;
+            QTest::addRow("%s, back by Ctrl+Tab", away)
+                << QString::fromLatin1(away) << QStringLiteral("Ctrl+Tab") << 2;
+            QTest::addRow("%s, back by a card", away)
+                << QString::fromLatin1(away) << QStringLiteral("card") << 3;
+            QTest::addRow("%s, back by a link", away)
+                << QString::fromLatin1(away) << QStringLiteral("link") << 3;
+        }
+    }
+
+    void tabsKeepTheirPagesBehindTheHomePage()
+    {
+        QFETCH(QString, away);
+        QFETCH(QString, back);
+        QFETCH(int, shownTab);
+        Fixture f;
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.openTabs(3);
+        f.model.switchTab(1);
+        QList<QPointer<QWidget>> views;
+        for (const WebViewModel* tab : f.model.tabs())
+            views << f.tabView(tab);
+        const QStringList made = f.made;
+
+        if (away == QLatin1String("Home button")) {
+            f.find<QAbstractButton>(QStringLiteral("homeButton"))->click();
+        } else if (away == QLatin1String("new tab button")) {
+            f.find<QAbstractButton>(QStringLiteral("newTabButton"))->click();
+        } else {
+            f.find<QAbstractButton>(QStringLiteral("menuButton"))->click();
+            auto* menu = f.find<QMenu>(QStringLiteral("servicesMenu"));
+            QVERIFY(menu);
+            menu->actions().first()->trigger(); // "Bosh sahifa"
+            menu->close();
+            QApplication::processEvents();
+        }
+        QVERIFY(f.screen->isShowingHomePage());
+        QCOMPARE(f.content()->objectName(), QStringLiteral("homePage"));
+        QVERIFY(f.content()->isVisible());
+        QCOMPARE(f.header()->height(), 42);
+        for (const QPointer<QWidget>& view : views)
+            QVERIFY(view && !view->isVisible());
+
+        // The window has the keyboard back (the menu had it).
+        QApplication::setActiveWindow(&f.window);
+        QApplication::processEvents();
+        if (back == QLatin1String("strip"))
+            QTest::mouseClick(f.find(QStringLiteral("tab_") + f.model.tabs().at(0)->id()),
+                              Qt::LeftButton);
+        else if (back == QLatin1String("Ctrl+Tab"))
+            QTest::keyClick(&f.window, Qt::Key_Tab, Qt::ControlModifier);
+        else if (back == QLatin1String("card"))
+            QTest::mouseClick(f.find(QStringLiteral("card_chizmakor")), Qt::LeftButton);
+        else
+            f.screen->handleDeepLink(QUrl(QStringLiteral("https://hamkor.zarvona.test/yangi")));
+        QApplication::processEvents();
+
+        QVERIFY(!f.screen->isShowingHomePage());
+        QCOMPARE(f.model.currentIndex(), shownTab);
+        for (int i = 0; i < views.size(); ++i)
+            QCOMPARE(f.tabView(f.model.tabs().at(i)), views.at(i).data());
+        // Only a tab opened on the way back gets a view of its own.
+        QCOMPARE(f.made.mid(0, made.size()), made);
+        QCOMPARE(f.made.size(), made.size() + (shownTab == 3 ? 1 : 0));
+        QTRY_VERIFY(f.tabView(f.model.tabs().at(shownTab))->isVisible());
+        for (int i = 0; i < views.size(); ++i) {
+            if (i != shownTab)
+                QTRY_VERIFY(!views.at(i)->isVisible());
+        }
+        QVERIFY2(f.log.isEmpty(), qPrintable(f.log.join(u',')));
+    }
+
+    // Closed from the strip while the home page shows: its page goes at once, the
+    // others stay, and the home page stays.
+    void aTabClosedBehindTheHomePageDropsItsPageAtOnce()
     {
         Fixture f;
-        f.screen->openService(f.url(0), QStringLiteral("A"));
-        f.screen->openService(f.url(1), QStringLiteral("B"));
-        QPointer<QWidget> view = f.tabView(f.model.tabs().at(0));
+        f.openTabs(3);
+        const QPointer<QWidget> closed = f.tabView(f.model.tabs().at(2));
+        const QPointer<QWidget> kept = f.tabView(f.model.tabs().at(0));
         f.screen->goHome();
-        QVERIFY(f.screen->isShowingHomePage());
-        QVERIFY(view.isNull());
+        f.find<QAbstractButton>(QStringLiteral("closeTab_") + f.model.tabs().at(2)->id())->click();
         QCOMPARE(f.model.tabs().size(), 2);
-        QCOMPARE(f.header()->height(), 42);
+        QVERIFY(f.screen->isShowingHomePage());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closed.isNull());
+        QVERIFY(kept && !kept->isVisible());
 
-        f.made.clear();
-        f.screen->openService(f.url(2), QStringLiteral("C"));
-        QCOMPARE(f.made, (QStringList{f.url(0), f.url(1), f.url(2)}));
+        // The last one closed: the home page, and no stack left behind it.
+        for (int i = 0; i < 2; ++i)
+            f.find<QAbstractButton>(QStringLiteral("closeTab_") + f.model.tabs().at(0)->id())
+                ->click();
+        QVERIFY(f.model.tabs().isEmpty());
+        QVERIFY(f.screen->isShowingHomePage());
+        QVERIFY(!f.find(QStringLiteral("tabStack")));
     }
 
     // Every way of opening a tab, with 20 open: nothing is opened, renamed or

@@ -6,7 +6,9 @@
 #include "views/message_bar.h"
 #include "views/reload_control.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMenu>
 
 using namespace zv;
 using namespace Qt::StringLiterals;
@@ -349,6 +351,72 @@ private slots:
         QCOMPARE(f.screen->isShowingHomePage(), home);
         QCOMPARE(f.find(QStringLiteral("servicesMenu")) != nullptr, menu);
         QVERIFY(!f.messages.isVisible());
+    }
+
+    // While the home page covers the tabs, their pages live on, but nothing
+    // reaches them: no control acts on a page the user cannot see.
+    void pageControlsAreInertBehindTheHomePage_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char* control : {"back button", "forward button", "reload button", "reload hold",
+                                    "menu reload", "Ctrl+R", "F5", "Ctrl+Shift+R", "Shift+F5",
+                                    "Alt+Left", "Alt+Right", "Ctrl+P", "Ctrl+W"})
+            QTest::newRow(control) << QString::fromLatin1(control);
+    }
+
+    void pageControlsAreInertBehindTheHomePage()
+    {
+        QFETCH(QString, control);
+        test::ScreenFixture f;
+        f.openTabs(3);
+        f.model.switchTab(1);
+        for (int i = 0; i < 3; ++i)
+            fakePage(f, i)->canBack = fakePage(f, i)->canForward = true;
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.screen->goHome();
+
+        const QHash<QString, QKeySequence> keys{
+            {QStringLiteral("Ctrl+R"), QKeySequence(Qt::CTRL | Qt::Key_R)},
+            {QStringLiteral("F5"), QKeySequence(Qt::Key_F5)},
+            {QStringLiteral("Ctrl+Shift+R"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
+            {QStringLiteral("Shift+F5"), QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+            {QStringLiteral("Alt+Left"), QKeySequence(Qt::ALT | Qt::Key_Left)},
+            {QStringLiteral("Alt+Right"), QKeySequence(Qt::ALT | Qt::Key_Right)},
+            {QStringLiteral("Ctrl+P"), QKeySequence(Qt::CTRL | Qt::Key_P)},
+            {QStringLiteral("Ctrl+W"), QKeySequence(Qt::CTRL | Qt::Key_W)}};
+        ReloadControl* reload = f.screen->header()->reloadControl();
+        if (keys.contains(control)) {
+            QTest::keySequence(&f.window, keys.value(control));
+        } else if (control == QLatin1String("back button")) {
+            f.find<QAbstractButton>(QStringLiteral("backButton"))->click();
+        } else if (control == QLatin1String("forward button")) {
+            f.find<QAbstractButton>(QStringLiteral("forwardButton"))->click();
+        } else if (control == QLatin1String("reload button")) {
+            emit reload->clicked();
+        } else if (control == QLatin1String("reload hold")) {
+            emit reload->tapDown();
+            f.timers.advance(10s);
+            emit reload->tapUp();
+        } else {
+            f.find<QAbstractButton>(QStringLiteral("menuButton"))->click();
+            auto* menu = f.find<QMenu>(QStringLiteral("servicesMenu"));
+            QVERIFY(menu);
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QLatin1String("Yangilash"))
+                    action->trigger();
+            }
+            menu->close();
+        }
+        QApplication::processEvents();
+
+        QVERIFY2(f.log.isEmpty(), qPrintable(f.log.join(u',')));
+        QVERIFY(f.screen->isShowingHomePage());
+        QCOMPARE(f.model.tabs().size(), 3);
+        QVERIFY(!f.messages.isVisible());
+        // Behind it, every page is still there.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(fakePage(f, i));
     }
 
     void focusReachesEveryHeaderControl()

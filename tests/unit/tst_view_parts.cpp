@@ -177,7 +177,8 @@ private slots:
         QTest::addColumn<int>("domain");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("cancelled") << int(Info::ConnectionErrorDomain) << -3 << QString();
+        QTest::newRow("stopped or cut short")
+            << int(Info::ConnectionErrorDomain) << -3 << "Sahifa yuklanishi to'xtatildi.";
         QTest::newRow("offline") << int(Info::ConnectionErrorDomain) << -106
                                  << "Internetga ulanish yo'q.";
         QTest::newRow("name not found")
@@ -200,10 +201,7 @@ private slots:
         QFETCH(int, domain);
         QFETCH(int, code);
         QFETCH(QString, reason);
-        const std::optional<QString> given =
-            unreachableReason(QWebEngineLoadingInfo::ErrorDomain(domain), code);
-        QCOMPARE(given.value_or(QString()), reason);
-        QCOMPARE(given.has_value(), !reason.isNull());
+        QCOMPARE(unreachableReason(QWebEngineLoadingInfo::ErrorDomain(domain), code), reason);
     }
 };
 
