@@ -145,18 +145,36 @@ void WebProfile::switchTo(const QString& folder, const QString& previous)
         const auto [portableCookie, origin] = portable(cookie);
         m_profile->cookieStore()->setCookie(portableCookie, origin);
     }
-    if (old)
+    if (old) {
+        m_replacing = old;
         emit profileReplaced(m_profile);
+        m_replacing = nullptr;
+    }
     retire(old, previous);
 }
 
 void WebProfile::retire(QWebEngineProfile* old, const QString& folder)
 {
     // Its pages have moved on; the profile must not outlive the event that
-    // dropped them, and its folder goes once the engine has let go of it.
-    if (old)
+    // dropped them (unless a page of it is kept), and its folder goes once the
+    // engine has let go of it.
+    if (old && m_holders.value(old) == 0)
         old->deleteLater();
     m_folders.retire(folder);
+}
+
+void WebProfile::keepReplacedProfile(QObject* holder)
+{
+    QWebEngineProfile* old = m_replacing;
+    if (!old || !holder)
+        return;
+    ++m_holders[old];
+    connect(holder, &QObject::destroyed, this, [this, old = QPointer<QWebEngineProfile>(old)] {
+        if (!old || --m_holders[old] > 0)
+            return;
+        m_holders.remove(old);
+        old->deleteLater();
+    });
 }
 
 void WebProfile::clearHttpCache(Done done)

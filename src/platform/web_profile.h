@@ -3,6 +3,7 @@
 #include "platform/browsing_data.h"
 #include "platform/web_storage_keeper.h"
 
+#include <QHash>
 #include <QList>
 #include <QNetworkCookie>
 #include <QObject>
@@ -36,6 +37,11 @@ public:
     // The folder the current profile keeps its data in.
     QString storageFolder() const;
 
+    // While the pages move to a fresh profile (in profileReplaced): a page of the
+    // old one that cannot go yet (it prints) keeps that profile until `holder`
+    // has gone.
+    void keepReplacedProfile(QObject* holder);
+
     void clearAllCaches(Done done) override;
     void clearHttpCache(Done done) override;
     void deleteAllCookies(Done done) override;
@@ -54,6 +60,10 @@ private:
     WebStorageKeeper m_folders;
     QString m_folder;
     QPointer<QWebEngineProfile> m_profile;
+    // The profile being replaced, while its pages move; and how many holders
+    // keep each replaced profile alive.
+    QPointer<QWebEngineProfile> m_replacing;
+    QHash<QWebEngineProfile*, int> m_holders;
     // The live profile's cookies, as its store reports them, to carry over.
     QList<QNetworkCookie> m_cookies;
     QList<Done> m_pendingClears;

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -96,6 +97,21 @@ QString PageDialog::value() const
 bool PageDialog::stopAsked() const
 {
     return m_stop && m_stop->isChecked();
+}
+
+void PageDialog::present(Request& request, QWidget* over)
+{
+    QPointer<PageDialog> dialog = new PageDialog(request.kind, request.host, request.text,
+                                                 request.value, request.offerToStop, over);
+    const bool accepted = dialog->execOver() == QDialog::Accepted;
+    // Gone with its window while it waited: no answer.
+    if (!dialog)
+        return;
+    request.shown = true;
+    request.accepted = accepted;
+    request.value = dialog->value();
+    request.stopAsked = dialog->stopAsked();
+    delete dialog;
 }
 
 } // namespace zv

@@ -28,6 +28,21 @@ public:
     QPushButton* acceptButton() const { return m_accept; }
     QPushButton* rejectButton() const { return m_reject; }
 
+    // What a page asks of the user, and the answer once the dialog has closed.
+    struct Request {
+        Kind kind = Kind::Alert;
+        QString host;
+        QString text;
+        QString value; // a prompt's default, then what the user typed
+        bool offerToStop = false;
+        // The answer.
+        bool shown = false;
+        bool accepted = false;
+        bool stopAsked = false;
+    };
+    // Shows the request's dialog over `over`'s window and waits for the answer.
+    static void present(Request& request, QWidget* over);
+
 private:
     QLineEdit* m_field = nullptr;
     QCheckBox* m_stop = nullptr;

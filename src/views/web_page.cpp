@@ -2,11 +2,10 @@
 
 #include "utils/log.h"
 #include "utils/navigation.h"
-#include "views/page_dialog.h"
+#include "views/print_job.h"
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QPointer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
@@ -15,7 +14,6 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-#include <QWebEngineView>
 
 namespace zv {
 
@@ -63,7 +61,10 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
     s->setAttribute(QWebEngineSettings::ShowScrollBars, true);
     s->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    // Platform PDFs (invoices, reports) show in their tab with the engine's viewer,
+    // which needs plugins on; the viewer is the only plugin the engine has.
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     // A failed or refused load keeps the tab's last page instead of an engine
     // error page; pages the server sends (404 and the like) still show.
     s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
@@ -151,7 +152,7 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
     case QWebEngineLoadingInfo::LoadStartedStatus:
         // A page that was stopped from showing dialogs may ask again after its next load.
         m_dialogsStopped = false;
-        m_recentDialogs.clear();
+        m_dialogBurst.reset();
         emit loadBegan(info.url());
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
@@ -197,28 +198,23 @@ void WebPage::onPermissionRequested(const QUrl& origin, Feature feature)
     setFeaturePermission(origin, feature, PermissionDeniedByUser);
 }
 
-bool WebPage::askUser(int kind, const QUrl& origin, const QString& text, QString* value)
+bool WebPage::askUser(PageDialog::Kind kind, const QUrl& origin, const QString& text,
+                      QString* value)
 {
     emit viewWanted();
-    QWebEngineView* view = QWebEngineView::forPage(this);
-    if (m_dialogsStopped || !view)
+    if (m_dialogsStopped)
         return false;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    m_recentDialogs.removeIf([now](qint64 shown) { return now - shown > dialogBurstMs; });
-    m_recentDialogs.append(now);
-    const bool offerToStop = m_recentDialogs.size() >= 3;
-
+    PageDialog::Request request{kind, origin.host(), text, value ? *value : QString(),
+                                m_dialogBurst.arrive()};
     const QPointer<WebPage> page(this);
-    QPointer<PageDialog> dialog = new PageDialog(PageDialog::Kind(kind), origin.host(), text,
-                                                 value ? *value : QString(), offerToStop, view);
-    const bool accepted = dialog->execOver() == QDialog::Accepted;
-    if (!dialog || !page)
+    emit dialogRequested(request);
+    if (!page || !request.shown)
         return false;
+    m_dialogBurst.closed();
     if (value)
-        *value = dialog->value();
-    m_dialogsStopped = dialog->stopAsked();
-    delete dialog;
-    return accepted;
+        *value = request.value;
+    m_dialogsStopped = request.stopAsked;
+    return request.accepted;
 }
 
 void WebPage::allowPrintRequests()
@@ -226,56 +222,56 @@ void WebPage::allowPrintRequests()
     // Once the next load has ended: until then the old document, still running,
     // could go on asking.
     m_printsStopped = false;
-    m_recentPrints.clear();
+    m_printBurst.reset();
 }
 
 void WebPage::onPrintRequested()
 {
     // A page that asks again after every cancel would hold the user in the modal
-    // print dialog: as with its dialogs, the third request within a short time
-    // first offers to stop its requests.
-    if (m_printsStopped)
+    // print dialog: as with its dialogs, the third request of a burst first
+    // offers to stop its requests.
+    // While a print is asked or under way, more requests change nothing.
+    if (m_printsStopped || PrintJob::current())
         return;
     emit viewWanted();
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    m_recentPrints.removeIf([now](qint64 asked) { return now - asked > dialogBurstMs; });
-    m_recentPrints.append(now);
-    if (m_recentPrints.size() >= 3) {
-        QWebEngineView* view = QWebEngineView::forPage(this);
-        if (!view)
+    const QPointer<WebPage> page(this);
+    if (m_printBurst.arrive()) {
+        PageDialog::Request request{PageDialog::Kind::Print,
+                                    url().host(),
+                                    QStringLiteral("Sahifa yana chop etishni so'rayapti."),
+                                    {},
+                                    true};
+        emit dialogRequested(request);
+        if (!page || !request.shown)
             return;
-        const QPointer<WebPage> page(this);
-        QPointer<PageDialog> dialog =
-            new PageDialog(PageDialog::Kind::Print, url().host(),
-                           QStringLiteral("Sahifa yana chop etishni so'rayapti."), {}, true, view);
-        const bool accepted = dialog->execOver() == QDialog::Accepted;
-        if (!dialog || !page)
+        m_printsStopped = request.stopAsked;
+        if (!request.accepted) {
+            m_printBurst.closed();
             return;
-        m_printsStopped = dialog->stopAsked();
-        delete dialog;
-        if (!accepted)
-            return;
+        }
     }
     emit printWanted();
+    if (page)
+        m_printBurst.closed(); // the system's print dialog has closed
 }
 
 void WebPage::javaScriptAlert(const QUrl& securityOrigin, const QString& message)
 {
-    askUser(int(PageDialog::Kind::Alert), securityOrigin, message, nullptr);
+    askUser(PageDialog::Kind::Alert, securityOrigin, message, nullptr);
 }
 
 bool WebPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& message)
 {
     const bool leaving = message == leaveQuestion();
-    return askUser(int(leaving ? PageDialog::Kind::Leave : PageDialog::Kind::Confirm),
-                   securityOrigin, message, nullptr);
+    return askUser(leaving ? PageDialog::Kind::Leave : PageDialog::Kind::Confirm, securityOrigin,
+                   message, nullptr);
 }
 
 bool WebPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
                                const QString& defaultValue, QString* result)
 {
     QString value = defaultValue;
-    if (!askUser(int(PageDialog::Kind::Prompt), securityOrigin, message, &value))
+    if (!askUser(PageDialog::Kind::Prompt, securityOrigin, message, &value))
         return false;
     *result = value;
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QList>
+#include "utils/request_burst.h"
+#include "views/page_dialog.h"
+
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -27,9 +29,6 @@ public:
         FileSelectionMode mode, const QStringList& oldFiles, const QStringList& acceptedMimeTypes)>;
     static void setFileChooser(FileChooser chooser);
 
-    // Within this time, the third dialog of a page offers to stop its dialogs.
-    static constexpr qint64 dialogBurstMs = 5000;
-
     // The document's own title; empty when it has none (the engine then puts the
     // address in its place).
     QString documentTitle() const;
@@ -52,7 +51,11 @@ signals:
     void fullScreenChanged(bool on);
     // Something is about to be shown over the page: its view must be in the window.
     void viewWanted();
-    // The page asked to be printed (window.print()), and may be.
+    // The page asks the user something; the view shows it and fills in the
+    // answer before returning. Unanswered (nobody showed it) means refused.
+    void dialogRequested(PageDialog::Request& request);
+    // The page asked to be printed (window.print()), and may be; the print
+    // dialog has closed by the time this returns.
     void printWanted();
     void verticalScrollChanged(int y);
     void rendererCrashed();
@@ -76,14 +79,15 @@ private:
     static void onCertificateError(QWebEngineCertificateError error);
     void onPermissionRequested(const QUrl& origin, Feature feature);
     // Shows one of the page's dialogs; false when it was refused or not shown.
-    bool askUser(int kind, const QUrl& origin, const QString& text, QString* value);
+    bool askUser(PageDialog::Kind kind, const QUrl& origin, const QString& text, QString* value);
 
     void onPrintRequested();
     void allowPrintRequests();
 
-    QList<qint64> m_recentDialogs;
+    // Three requests in a burst offer to stop the page's further ones.
+    RequestBurst m_dialogBurst;
     bool m_dialogsStopped = false;
-    QList<qint64> m_recentPrints;
+    RequestBurst m_printBurst;
     bool m_printsStopped = false;
 };
 

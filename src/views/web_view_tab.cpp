@@ -9,14 +9,14 @@
 #include "views/notice_panel.h"
 #include "views/outlined_button.h"
 #include "views/page_context_menu.h"
+#include "views/page_dialog.h"
+#include "views/print_job.h"
 #include "views/web_page.h"
 #include "views/web_view_controller.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QStackedLayout>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineView>
@@ -25,22 +25,6 @@
 namespace zv {
 
 namespace {
-
-WebViewTab::PrintDialog& printDialog()
-{
-    static WebViewTab::PrintDialog dialog = [](QPrinter& printer, QWidget* parent) {
-        QPrintDialog ask(&printer, parent);
-        return ask.exec() == QDialog::Accepted;
-    };
-    return dialog;
-}
-
-// One print job at a time, whichever tab it comes from.
-QPointer<WebViewTab>& printingTab()
-{
-    static QPointer<WebViewTab> tab;
-    return tab;
-}
 
 // Page zoom stays at 1.0: Ctrl+wheel and pinch would change it.
 class ZoomBlocker final : public QObject {
@@ -60,11 +44,6 @@ protected:
 };
 
 } // namespace
-
-void WebViewTab::setPrintDialog(PrintDialog dialog)
-{
-    printDialog() = std::move(dialog);
-}
 
 WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, PageStart start)
     : QWidget(parent)
@@ -112,7 +91,6 @@ WebPage* WebViewTab::makePage(ViewJoin join)
     // The app's own menu instead of the engine's stock one.
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &WebViewTab::showContextMenu);
-    connect(m_view, &QWebEngineView::printFinished, this, &WebViewTab::onPrintFinished);
     m_view->installEventFilter(new ZoomBlocker(m_view));
     attachPage(m_profile->profile());
     if (join == ViewJoin::AtOnce)
@@ -153,8 +131,24 @@ WebViewTab::~WebViewTab()
 {
     // No scroll report may follow a closed tab.
     m_scrollTimer.stop();
-    // The page must go before the profile it uses.
+    // The page must go before the profile it uses, unless it is printing: then
+    // its job keeps it until the print has ended.
+    handOverToPrint();
     delete m_view;
+}
+
+bool WebViewTab::handOverToPrint()
+{
+    PrintJob* job = PrintJob::current();
+    if (!job || !job->printsOn(m_view))
+        return false;
+    m_view->disconnect(this);
+    m_page->disconnect(this);
+    layout()->removeWidget(m_view);
+    job->keep(m_view);
+    m_view = nullptr;
+    m_page = nullptr;
+    return true;
 }
 
 void WebViewTab::attachPage(QWebEngineProfile* profile)
@@ -177,6 +171,8 @@ void WebViewTab::attachPage(QWebEngineProfile* profile)
     connect(m_page, &WebPage::fullScreenChanged, this, &WebViewTab::fullScreenChanged);
     connect(m_page, &WebPage::rendererCrashed, this, &WebViewTab::onRendererCrashed);
     connect(m_page, &WebPage::printWanted, this, &WebViewTab::print);
+    connect(m_page, &WebPage::dialogRequested, this,
+            [this](PageDialog::Request& request) { PageDialog::present(request, m_view); });
     connect(m_page, &WebPage::viewWanted, this, &WebViewTab::joinView);
     m_view->setPage(m_page);
 }
@@ -188,15 +184,18 @@ void WebViewTab::moveToProfile(QWebEngineProfile* fresh)
         return;
     // The old profile's site data is being dropped: the page starts again from
     // its address on the fresh one.
+    m_hasShownPage = false;
+    m_loadsUnderway = 0; // the old page's loads end unheard
+    QWebEngineView* printing = m_view;
+    if (handOverToPrint()) {
+        // The old page prints on until its job ends, and its profile lives as long.
+        m_profile->keepReplacedProfile(printing);
+        makePage(ViewJoin::AtOnce);
+        return;
+    }
     WebPage* old = m_page;
     attachPage(fresh);
     delete old;
-    // A print job of the old page ends with it, unreported; while its dialog is
-    // open, the dialog still holds the printer and print() ends the job.
-    if (m_printer && !m_printingPage && !m_printDialogOpen)
-        endPrinting();
-    m_hasShownPage = false;
-    m_loadsUnderway = 0; // the old page's loads end unheard
     if (m_tab && m_tab->url())
         m_page->load(*m_tab->url());
 }
@@ -361,43 +360,20 @@ void WebViewTab::showContextMenu(const QPoint& position)
 
 void WebViewTab::print()
 {
-    if (!m_page || printingTab())
+    if (!m_page || PrintJob::current())
         return;
-    printingTab() = this;
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_printingPage = m_page;
+    joinView();
     const QPointer<WebViewTab> self(this);
-    m_printDialogOpen = true;
-    const bool go = printDialog()(*m_printer, window());
-    if (!self)
+    PrintJob* job = PrintJob::start(*m_view, window());
+    if (!self || !job)
         return;
-    m_printDialogOpen = false;
-    // The page may have been replaced while the dialog was open: then there is
-    // nothing to print it on any more.
-    if (!go || m_printingPage != m_page) {
-        endPrinting();
-        return;
-    }
-    m_view->print(m_printer.get());
-}
-
-void WebViewTab::endPrinting()
-{
-    if (printingTab() == this)
-        printingTab() = nullptr;
-    m_printingPage = nullptr;
-    m_printer.reset();
-}
-
-void WebViewTab::onPrintFinished(bool ok)
-{
-    if (!m_printer)
-        return; // a job abandoned with its page
-    endPrinting();
-    if (ok)
-        emit messageRequested(QStringLiteral("Chop etildi"), status::green);
-    else
-        emit messageRequested(QStringLiteral("Chop etib bo'lmadi"), status::red);
+    // Said by the tab while it lives; a closed tab's print ends unreported.
+    connect(job, &PrintJob::finished, this, [this](bool ok) {
+        if (ok)
+            emit messageRequested(QStringLiteral("Chop etildi"), status::green);
+        else
+            emit messageRequested(QStringLiteral("Chop etib bo'lmadi"), status::red);
+    });
 }
 
 void WebViewTab::onScroll(int y)

@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-class QPrinter;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -44,11 +43,6 @@ public:
     // How long a page started at once may load before its view joins anyway.
     static constexpr int viewJoinWaitMs = 1000;
 
-    // Asks where to print: fills in the printer and gives true to go on. The
-    // system's print dialog by default; tests stand in for it.
-    using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
-    static void setPrintDialog(PrintDialog dialog);
-
     WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent = nullptr,
                PageStart start = PageStart::Now);
     ~WebViewTab() override;
@@ -76,7 +70,7 @@ public:
     void leave();
     // Loads the page again; a tab that has shown no page yet loads its address.
     void reload(bool bypassCache = false);
-    // Prints the page through the print dialog. While any tab prints, further
+    // Prints the page through the print dialog. While any page prints, further
     // requests are ignored.
     void print();
 
@@ -111,8 +105,9 @@ private:
     void onScroll(int y);
     void onRendererCrashed();
     void showContextMenu(const QPoint& position);
-    void onPrintFinished(bool ok);
-    void endPrinting();
+    // A print under way on the view: the job keeps the view and its page, which
+    // the tab lets go of. False when nothing prints on it.
+    bool handOverToPrint();
     NoticePanel* notice(NoticePanel*& panel, const QString& name, const QString& buttonText);
 
     QPointer<WebViewModel> m_tab;
@@ -129,10 +124,6 @@ private:
     std::optional<QString> m_failure;
     bool m_redirectRefused = false;
     bool m_fileRefused = false;
-    std::unique_ptr<QPrinter> m_printer;
-    // The page a print job was asked for, until the job ends.
-    QPointer<WebPage> m_printingPage;
-    bool m_printDialogOpen = false;
     int m_lastScrollY = 0;
     bool m_recoveredOnce = false;
     bool m_hasShownPage = false;

@@ -8,7 +8,9 @@
 #include "platform/web_profile.h"
 #include "screens/header_bar.h"
 #include "views/message_bar.h"
+#include "views/notice_panel.h"
 #include "views/page_dialog.h"
+#include "views/print_job.h"
 #include "views/web_page.h"
 #include "views/web_view_tab.h"
 
@@ -17,15 +19,19 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineView>
 
 using namespace zv;
 using namespace zv::test;
@@ -34,6 +40,38 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString platform = u"https://zarvona.test"_s;
+
+// A one-page PDF, its page filled with one colour.
+QByteArray pdfDocument(const QColor& colour)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    QPainter painter(&writer);
+    painter.fillRect(QRect(QPoint(0, 0), QSize(writer.width(), writer.height())), colour);
+    painter.end();
+    return bytes;
+}
+
+// How much of the window shows `colour` (give or take the viewer's scaling).
+double shareOfColour(QWidget& window, const QColor& colour)
+{
+    const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+    qsizetype matching = 0;
+    for (int y = 0; y < shot.height(); y += 4) {
+        for (int x = 0; x < shot.width(); x += 4) {
+            const QColor pixel = shot.pixelColor(x, y);
+            matching += std::abs(pixel.red() - colour.red()) < 24
+                                && std::abs(pixel.green() - colour.green()) < 24
+                                && std::abs(pixel.blue() - colour.blue()) < 24
+                            ? 1
+                            : 0;
+        }
+    }
+    return double(matching) / double((shot.height() / 4) * (shot.width() / 4));
+}
 
 QByteArray pngImage()
 {
@@ -59,6 +97,8 @@ public:
     bool accept = true;
     QString typed;
     bool stopWhenOffered = false;
+    // How long a dialog stays up before the answer, as a slow user leaves it.
+    int answerAfterMs = 0;
     QList<Seen> seen;
 
     DialogAnswerer()
@@ -74,6 +114,14 @@ private:
             auto* dialog = qobject_cast<PageDialog*>(widget);
             if (!dialog || !dialog->isVisible() || m_answered.contains(dialog))
                 continue;
+            if (answerAfterMs > 0) {
+                if (m_waiting != dialog) {
+                    m_waiting = dialog;
+                    m_shown.start();
+                }
+                if (m_shown.elapsed() < answerAfterMs)
+                    continue;
+            }
             m_answered << dialog;
             Seen what;
             what.title = dialog->windowTitle();
@@ -95,6 +143,8 @@ private:
 
     QTimer m_poll;
     QList<QPointer<PageDialog>> m_answered;
+    QPointer<PageDialog> m_waiting;
+    QElapsedTimer m_shown;
 };
 
 } // namespace
@@ -156,6 +206,22 @@ private slots:
             return response;
         });
         page(u"/plain"_s, "<title>Oddiy</title><p>oddiy</p>");
+        for (const char* host : {"*", "foreign.example"}) {
+            s.route(QString::fromLatin1(host), u"/invoice.pdf"_s, [](const PlatformRequest&) {
+                PlatformResponse response;
+                response.contentType = "application/pdf";
+                response.body = pdfDocument(QColor(u"crimson"_s));
+                return response;
+            });
+        }
+        page(u"/invoices"_s, "<title>Hisob-fakturalar</title><a href='/invoice.pdf' "
+                             "style='position:fixed;left:0;top:0;width:100%;height:100%'>"
+                             "hisob-faktura</a>");
+        QByteArray paragraphs;
+        for (int i = 0; i < 150; ++i)
+            paragraphs += "<p>Hisobotning " + QByteArray::number(i)
+                          + "-qatori: Zarvona platformasidagi buyurtmalar ro'yxati.</p>";
+        page(u"/long"_s, "<title>Uzun hisobot</title>" + paragraphs);
         for (const char* colour : {"crimson", "seagreen", "royalblue"})
             page(u"/tint/"_s + QLatin1StringView(colour),
                  "<title>Rang</title><body style='background:" + QByteArray(colour) + "'>");
@@ -345,6 +411,49 @@ private slots:
         QCOMPARE(answerer.seen.size(), 4);
     }
 
+    // A page that asks again the moment each dialog closes is paced by the user:
+    // however slowly the user answers, the third dialog offers to stop them.
+    void aSlowUserIsOfferedToStopALoopOfDialogs()
+    {
+        TabHarness h(platform + u"/plain"_s);
+        QVERIFY(h.waitForLoadEnd());
+        DialogAnswerer answerer;
+        answerer.answerAfterMs = 3000;
+        answerer.stopWhenOffered = true;
+        h.runScript(u"setInterval(() => alert('yana'), 50); 'ok'"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 3, 30000);
+        QVERIFY(!answerer.seen.at(0).offeredToStop);
+        QVERIFY(!answerer.seen.at(1).offeredToStop);
+        QVERIFY(answerer.seen.at(2).offeredToStop);
+        settle(std::chrono::milliseconds(1500));
+        QCOMPARE(answerer.seen.size(), 3);
+    }
+
+    void aSlowUserIsOfferedToStopALoopOfPrintRequests()
+    {
+        int asked = 0;
+        // The user takes 3 s over each print dialog, then cancels.
+        PrintJob::setDialog([&](QPrinter&, QWidget*) {
+            ++asked;
+            QTest::qWait(3000);
+            return false;
+        });
+        TabHarness h(platform + u"/plain"_s);
+        QVERIFY(h.waitForLoadEnd());
+        DialogAnswerer answerer;
+        answerer.stopWhenOffered = true;
+        answerer.accept = false;
+        h.runScript(u"setInterval(() => window.print(), 50); 'ok'"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, 30000);
+        QCOMPARE(answerer.seen.at(0).title, u"Chop etish so'rovi"_s);
+        QVERIFY(answerer.seen.at(0).offeredToStop);
+        QCOMPARE(asked, 2);
+        settle(std::chrono::milliseconds(1500));
+        QCOMPARE(asked, 2);
+        QCOMPARE(answerer.seen.size(), 1);
+        PrintJob::setDialog({});
+    }
+
     void closingATabAsksAPageWithChanges()
     {
         AppHarness app;
@@ -383,7 +492,7 @@ private slots:
         const QString file = QDir(QStringLiteral(ZV_BUILD_DIR)).filePath(u"printed-page.pdf"_s);
         QFile::remove(file);
         int asked = 0;
-        WebViewTab::setPrintDialog([&](QPrinter& printer, QWidget*) {
+        PrintJob::setDialog([&](QPrinter& printer, QWidget*) {
             ++asked;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(file);
@@ -406,7 +515,7 @@ private slots:
         QVERIFY(pdf.read(5) == "%PDF-");
 
         // Cancelling the dialog prints nothing and says nothing.
-        WebViewTab::setPrintDialog([&](QPrinter&, QWidget*) {
+        PrintJob::setDialog([&](QPrinter&, QWidget*) {
             ++asked;
             return false;
         });
@@ -414,13 +523,13 @@ private slots:
         QCOMPARE(asked, 2);
         settle(std::chrono::milliseconds(500));
         QCOMPARE(messages.size(), 1);
-        WebViewTab::setPrintDialog({});
+        PrintJob::setDialog({});
     }
 
     void aPageAskingToPrintAgainAndAgainCanBeStopped()
     {
         int asked = 0;
-        WebViewTab::setPrintDialog([&](QPrinter&, QWidget*) {
+        PrintJob::setDialog([&](QPrinter&, QWidget*) {
             ++asked;
             return false; // the user cancels, every time
         });
@@ -446,7 +555,7 @@ private slots:
         QTRY_COMPARE(asked, 3);
         settle();
         QCOMPARE(asked, 3);
-        WebViewTab::setPrintDialog({});
+        PrintJob::setDialog({});
     }
 
     void aPageReplacedWhilePrintingLeavesNoPrintingBehind()
@@ -460,7 +569,7 @@ private slots:
         bool clearedInTime = false;
         // While the first dialog is open, the engine's stored data is cleared, which
         // gives every tab a new page.
-        WebViewTab::setPrintDialog([&](QPrinter& printer, QWidget*) {
+        PrintJob::setDialog([&](QPrinter& printer, QWidget*) {
             if (++asked == 1) {
                 bool cleared = false;
                 EngineEnvironment::current().profile().clearAllCaches(
@@ -481,7 +590,150 @@ private slots:
         QCOMPARE(asked, 2);
         QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 20000);
         QCOMPARE(messages.at(0).at(0).toString(), u"Chop etildi"_s);
-        WebViewTab::setPrintDialog({});
+        PrintJob::setDialog({});
+    }
+
+    // The engine renders a print on a thread of its own, which needs the printer
+    // and the printing view until it finishes: closing the tab or clearing the
+    // stored data while it runs must neither crash nor lose the job.
+    void printingSurvivesItsTabAndItsPage_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("afterMs");
+        for (const char* what : {"close the tab", "clear the stored data"}) {
+            for (int afterMs : {100, 400, 1000})
+                QTest::addRow("%s %d ms into the print", what, afterMs)
+                    << QString::fromLatin1(what) << afterMs;
+        }
+    }
+
+    void printingSurvivesItsTabAndItsPage()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, afterMs);
+        const QString file = QDir(QStringLiteral(ZV_BUILD_DIR)).filePath(u"long-page.pdf"_s);
+        QFile::remove(file);
+        QElapsedTimer printing;
+        PrintJob::setDialog([&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            printer.setResolution(300);
+            printing.start();
+            return true;
+        });
+        AppHarness app;
+        app.screen().openService(platform + u"/long"_s, u"Savdo"_s);
+        QVERIFY(app.waitForPage(platform + u"/long"_s));
+        QSignalSpy messages(&app.root->messageBar(), &MessageBar::messageShown);
+        app.screen().printCurrentPage();
+        QPointer<PrintJob> job = PrintJob::current();
+        QVERIFY(job);
+        QTest::qWait(afterMs);
+
+        if (what == QLatin1String("close the tab")) {
+            app.model().closeTab(0);
+            QTRY_VERIFY(app.screen().isShowingHomePage());
+            // Its page prints on, out of sight and silent.
+            if (job) {
+                QWebEngineView* kept = nullptr;
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    kept = kept ? kept : qobject_cast<QWebEngineView*>(widget);
+                QVERIFY(kept && !kept->isVisible() && kept->page()->isAudioMuted());
+            }
+        } else {
+            bool cleared = false;
+            EngineEnvironment::current().profile().clearAllCaches(
+                [&](bool, const QString&) { cleared = true; });
+            QTRY_VERIFY(cleared);
+            QVERIFY(app.waitForPage(platform + u"/long"_s));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 60000);
+        qInfo() << "printed in" << printing.elapsed() << "ms";
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray printed = pdf.readAll();
+        QVERIFY(printed.startsWith("%PDF-"));
+        QVERIFY(printed.trimmed().endsWith("%%EOF"));
+        // The tab that lives on says how its print went.
+        if (what != QLatin1String("close the tab")) {
+            QTRY_COMPARE(messages.size(), 1);
+            QCOMPARE(messages.at(0).at(0).toString(), u"Chop etildi"_s);
+        }
+        // A print after it is its own job.
+        if (what != QLatin1String("close the tab")) {
+            app.screen().printCurrentPage();
+            QVERIFY(PrintJob::current());
+            QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 60000);
+        }
+        PrintJob::setDialog({});
+    }
+
+    // The app quits while a page prints: the job ends at once, and the app's
+    // objects go without a crash while the engine may still be painting.
+    void quittingDuringAPrintEndsTheJob()
+    {
+        const QString file = QDir(QStringLiteral(ZV_BUILD_DIR)).filePath(u"quit-page.pdf"_s);
+        PrintJob::setDialog([&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            return true;
+        });
+        {
+            AppHarness app;
+            app.screen().openService(platform + u"/long"_s, u"Savdo"_s);
+            QVERIFY(app.waitForPage(platform + u"/long"_s));
+            app.screen().printCurrentPage();
+            QPointer<PrintJob> job = PrintJob::current();
+            QVERIFY(job);
+            QTest::qWait(300);
+            app.model().closeTab(0); // its page is kept for the print
+            // As QCoreApplication::exec() does once its loop has ended.
+            QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+            QVERIFY(!PrintJob::current());
+        }
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<QWebEngineView*>(widget));
+        settle(std::chrono::milliseconds(3000));
+        PrintJob::setDialog({});
+    }
+
+    // A platform PDF shows in its tab with the engine's viewer, whether a link or
+    // a deep link opened it; a foreign one is refused like any foreign page.
+    void aPlatformPdfShowsInItsTab_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("opened as a deep link") << u"deep link"_s;
+        QTest::newRow("from a link of a platform page") << u"link"_s;
+    }
+
+    void aPlatformPdfShowsInItsTab()
+    {
+        QFETCH(QString, way);
+        const bool link = way == QLatin1String("link");
+        TabHarness h(platform + (link ? u"/invoices"_s : u"/invoice.pdf"_s), {900, 700});
+        QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+        if (link) {
+            QVERIFY(h.waitForLoadEnd());
+            h.click();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(shareOfColour(h.window, QColor(u"crimson"_s)) > 0.15, 20000);
+        QCOMPARE(h.model->url(), QUrl(platform + u"/invoice.pdf"_s));
+        QVERIFY(!h.tab->unreachablePanel() || !h.tab->unreachablePanel()->isVisible());
+        // The viewer is the only plugin that came with it.
+        const QStringList plugins =
+            h.runScript(u"Array.from(navigator.plugins, p => p.name)"_s).toStringList();
+        for (const QString& plugin : plugins)
+            QVERIFY2(plugin.contains(u"PDF"_s), qPrintable(plugin));
+    }
+
+    void aForeignPdfIsRefused()
+    {
+        TabHarness h(u"https://foreign.example/invoice.pdf"_s, {900, 700});
+        QVERIFY(!h.waitForLoadEnd());
+        QTRY_VERIFY(h.tab->unreachablePanel() && h.tab->unreachablePanel()->isVisible());
+        settle();
+        QCOMPARE(server().requestsTo(u"foreign.example"_s).size(), 0);
+        QCOMPARE(shareOfColour(h.window, QColor(u"crimson"_s)), 0.0);
     }
 
     void uploadsHandThePageOnlyWhatWasPicked_data()
