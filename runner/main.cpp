@@ -8,7 +8,7 @@
 #include "platform/private_files.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
-#include "views/app_icon.h"
+#include "views/controls/app_icon.h"
 
 #include <QApplication>
 

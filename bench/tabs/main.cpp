@@ -14,9 +14,9 @@
 #include "platform/system_appearance.h"
 #include "platform/user_agent.h"
 #include "platform/web_profile.h"
-#include "screens/browser_screen.h"
+#include "screens/browser/browser_screen.h"
 #include "services/settings_service.h"
-#include "views/web_view_tab.h"
+#include "views/web/web_view_tab.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

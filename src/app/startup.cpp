@@ -5,7 +5,7 @@
 #include "platform/first_frame.h"
 #include "platform/system_appearance.h"
 #include "platform/user_agent.h"
-#include "screens/browser_screen.h"
+#include "screens/browser/browser_screen.h"
 
 #include <QMainWindow>
 

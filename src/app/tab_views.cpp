@@ -2,7 +2,7 @@
 
 #include "models/browser_model.h"
 #include "services/history_service.h"
-#include "views/web_view_tab.h"
+#include "views/web/web_view_tab.h"
 
 namespace zv {
 

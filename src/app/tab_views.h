@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/web_view_tab.h"
+#include "views/web/web_view_tab.h"
 
 class QWidget;
 

@@ -7,11 +7,11 @@
 #include "models/theme_model.h"
 #include "platform/system_appearance.h"
 #include "platform/web_profile.h"
-#include "screens/browser_screen.h"
-#include "screens/settings_screen.h"
+#include "screens/browser/browser_screen.h"
+#include "screens/settings/settings_screen.h"
 #include "utils/theme.h"
-#include "views/message_bar.h"
-#include "views/web_view_tab.h"
+#include "views/controls/message_bar.h"
+#include "views/web/web_view_tab.h"
 
 #include <QApplication>
 #include <QStackedWidget>

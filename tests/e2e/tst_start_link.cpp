@@ -10,9 +10,9 @@
 #include "models/browser_model.h"
 #include "platform/deep_link_source.h"
 #include "platform/single_instance.h"
-#include "screens/browser_screen.h"
-#include "screens/header_bar.h"
-#include "screens/tab_strip.h"
+#include "screens/browser/browser_screen.h"
+#include "screens/browser/header_bar.h"
+#include "screens/browser/tab_strip.h"
 
 #include <QAccessible>
 #include <QMainWindow>

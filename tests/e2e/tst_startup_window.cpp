@@ -4,7 +4,7 @@
 #include "platform/deep_link_source.h"
 #include "platform/termination_signals.h"
 #include "platform/user_agent.h"
-#include "screens/browser_screen.h"
+#include "screens/browser/browser_screen.h"
 #include "services/database_service.h"
 #include "services/history_service.h"
 

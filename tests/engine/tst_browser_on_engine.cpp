@@ -4,12 +4,12 @@
 #include "settle.h"
 
 #include "platform/web_profile.h"
-#include "screens/settings_screen.h"
-#include "views/confirm_dialog.h"
-#include "views/message_bar.h"
-#include "views/notice_panel.h"
-#include "views/outlined_button.h"
-#include "views/web_view_tab.h"
+#include "screens/settings/settings_screen.h"
+#include "views/controls/confirm_dialog.h"
+#include "views/controls/message_bar.h"
+#include "views/controls/outlined_button.h"
+#include "views/web/notice_panel.h"
+#include "views/web/web_view_tab.h"
 
 #include <QAbstractButton>
 #include <QDir>

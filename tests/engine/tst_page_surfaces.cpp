@@ -6,13 +6,13 @@
 #include "tab_harness.h"
 
 #include "platform/web_profile.h"
-#include "screens/header_bar.h"
-#include "views/message_bar.h"
-#include "views/notice_panel.h"
-#include "views/page_dialog.h"
-#include "views/print_job.h"
-#include "views/web_page.h"
-#include "views/web_view_tab.h"
+#include "screens/browser/header_bar.h"
+#include "views/controls/message_bar.h"
+#include "views/web/notice_panel.h"
+#include "views/web/page_dialog.h"
+#include "views/web/print_job.h"
+#include "views/web/web_page.h"
+#include "views/web/web_view_tab.h"
 
 #include <QAbstractButton>
 #include <QBuffer>

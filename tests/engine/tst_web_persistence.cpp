@@ -3,8 +3,8 @@
 #include "models/browser_model.h"
 #include "platform/user_agent.h"
 #include "platform/web_profile.h"
-#include "views/web_page.h"
-#include "views/web_view_tab.h"
+#include "views/web/web_page.h"
+#include "views/web/web_view_tab.h"
 
 #include <QProcess>
 

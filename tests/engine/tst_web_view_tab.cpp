@@ -8,9 +8,9 @@
 #include "config/deployment.h"
 #include "platform/user_agent.h"
 #include "platform/web_profile.h"
-#include "screens/tab_stack.h"
-#include "views/notice_panel.h"
-#include "views/outlined_button.h"
+#include "screens/browser/tab_stack.h"
+#include "views/controls/outlined_button.h"
+#include "views/web/notice_panel.h"
 
 #include <QAbstractButton>
 #include <QDirIterator>

@@ -5,8 +5,8 @@
 #include "models/page_controller.h"
 #include "services/settings_service.h"
 
-#include "views/web_page.h"
-#include "views/web_view_tab.h"
+#include "views/web/web_page.h"
+#include "views/web/web_view_tab.h"
 
 #include <QVBoxLayout>
 #include <QWebEngineView>

@@ -5,7 +5,7 @@
 #include "models/page_controller.h"
 #include "models/theme_model.h"
 #include "platform/system_appearance.h"
-#include "screens/browser_screen.h"
+#include "screens/browser/browser_screen.h"
 
 #include <QWidget>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "models/page_controller.h"
 #include "models/web_view_model.h"
 #include "platform/browsing_data.h"
-#include "screens/tab_stack.h"
+#include "screens/browser/tab_stack.h"
 
 #include <QList>
 #include <QStringList>

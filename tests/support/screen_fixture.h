@@ -6,9 +6,9 @@
 #include "models/browser_model.h"
 #include "models/service_flags.h"
 #include "models/theme_model.h"
-#include "screens/browser_screen.h"
+#include "screens/browser/browser_screen.h"
 #include "services/settings_service.h"
-#include "views/message_bar.h"
+#include "views/controls/message_bar.h"
 
 #include <QVBoxLayout>
 

@@ -4,9 +4,9 @@
 
 #include "models/service_flags.h"
 #include "models/theme_model.h"
-#include "screens/settings_screen.h"
-#include "views/list_row.h"
-#include "views/message_bar.h"
+#include "screens/settings/settings_screen.h"
+#include "views/controls/list_row.h"
+#include "views/controls/message_bar.h"
 
 #include <QVBoxLayout>
 #include <QtTest>

@@ -2,8 +2,8 @@
 
 #include "models/browser_model.h"
 #include "models/page_controller.h"
-#include "views/web_page.h"
-#include "views/web_view_tab.h"
+#include "views/web/web_page.h"
+#include "views/web/web_view_tab.h"
 
 #include <QSignalSpy>
 #include <QWebEngineView>

@@ -1,7 +1,7 @@
 #include "test_environment.h"
 
 #include "models/browser_model.h"
-#include "views/browser_progress_indicator.h"
+#include "views/controls/browser_progress_indicator.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 
 #include "models/browser_model.h"
 #include "models/theme_model.h"
-#include "screens/browser_screen.h"
+#include "screens/browser/browser_screen.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "screen_fixture.h"
 #include "test_environment.h"
 
-#include "screens/header_bar.h"
+#include "screens/browser/header_bar.h"
 #include "utils/theme.h"
-#include "views/message_bar.h"
-#include "views/reload_control.h"
+#include "views/controls/message_bar.h"
+#include "views/controls/reload_control.h"
 
 #include <QAbstractButton>
 #include <QApplication>

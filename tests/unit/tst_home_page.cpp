@@ -2,9 +2,9 @@
 
 #include "models/service_catalog.h"
 #include "models/service_flags.h"
-#include "screens/home_page.h"
-#include "screens/service_card.h"
-#include "screens/service_grid.h"
+#include "screens/browser/home_page.h"
+#include "screens/browser/service_card.h"
+#include "screens/browser/service_grid.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -2,7 +2,7 @@
 #include "test_environment.h"
 
 #include "models/service_catalog.h"
-#include "screens/services_menu.h"
+#include "screens/browser/services_menu.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

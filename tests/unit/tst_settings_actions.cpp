@@ -3,9 +3,9 @@
 #include "settings_fixture.h"
 #include "test_environment.h"
 
-#include "screens/admin_password_dialog.h"
+#include "screens/settings/admin_password_dialog.h"
 #include "services/settings_service.h"
-#include "views/confirm_dialog.h"
+#include "views/controls/confirm_dialog.h"
 
 #include "utils/theme.h"
 

@@ -2,8 +2,8 @@
 #include "test_environment.h"
 
 #include "platform/preference_store.h"
-#include "screens/accent_palette.h"
-#include "screens/start_page_picker.h"
+#include "screens/settings/accent_palette.h"
+#include "screens/settings/start_page_picker.h"
 #include "services/settings_service.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "screen_fixture.h"
 #include "test_environment.h"
 
-#include "screens/desktop_tab.h"
-#include "screens/tab_strip.h"
-#include "views/icon_button.h"
+#include "screens/browser/desktop_tab.h"
+#include "screens/browser/tab_strip.h"
+#include "views/controls/icon_button.h"
 
 #include <QAccessible>
 #include <QApplication>

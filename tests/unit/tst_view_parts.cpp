@@ -1,10 +1,10 @@
 #include "test_environment.h"
 
 #include "utils/theme.h"
-#include "views/icons.h"
-#include "views/load_failure.h"
-#include "views/notice_panel.h"
-#include "views/page_context_menu.h"
+#include "views/controls/icons.h"
+#include "views/web/load_failure.h"
+#include "views/web/notice_panel.h"
+#include "views/web/page_context_menu.h"
 
 #include <QApplication>
 #include <QImage>

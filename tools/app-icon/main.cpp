@@ -3,7 +3,7 @@
 //   zv-app-icon OUTDIR   writes OUTDIR/hicolor/NxN/apps/zarvona-uz.png, the
 //                        hicolor theme's sizes, and OUTDIR/zarvona-uz.icns, the
 //                        macOS bundle's icon at 16 to 1024 pixels with @2x.
-#include "views/app_icon.h"
+#include "views/controls/app_icon.h"
 
 #include <QBuffer>
 #include <QDir>

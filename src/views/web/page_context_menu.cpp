@@ -1,0 +1,74 @@
+#include "views/web/page_context_menu.h"
+
+#include "utils/navigation.h"
+
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+
+namespace zv {
+
+ContextInfo ContextInfo::from(const QWebEngineContextMenuRequest& request, QWebEnginePage& page)
+{
+    using Flag = QWebEngineContextMenuRequest::EditFlag;
+    const auto flags = request.editFlags();
+    ContextInfo info;
+    info.canGoBack = page.history()->canGoBack();
+    info.canGoForward = page.history()->canGoForward();
+    info.selectedText = request.selectedText();
+    info.isEditable = request.isContentEditable();
+    info.canCopy = flags.testFlag(Flag::CanCopy);
+    info.canCut = flags.testFlag(Flag::CanCut);
+    info.canPaste = flags.testFlag(Flag::CanPaste);
+    info.canSelectAll = flags.testFlag(Flag::CanSelectAll);
+    info.linkUrl = request.linkUrl();
+    info.isImage = request.mediaType() == QWebEngineContextMenuRequest::MediaTypeImage;
+    info.imageUrl = info.isImage ? request.mediaUrl() : QUrl();
+    return info;
+}
+
+QList<ContextEntry> pageContextMenu(const ContextInfo& info)
+{
+    QList<ContextEntry> entries{
+        {ContextEntry::Back, QStringLiteral("Orqaga"), info.canGoBack},
+        {ContextEntry::Forward, QStringLiteral("Oldinga"), info.canGoForward},
+        {ContextEntry::Reload, QStringLiteral("Qayta yuklash"), true},
+    };
+    const auto group = [&entries](const QList<ContextEntry>& more) {
+        if (more.isEmpty())
+            return;
+        entries.append({ContextEntry::Separator, {}, true});
+        entries.append(more);
+    };
+
+    QList<ContextEntry> text;
+    if (info.isEditable) {
+        text = {
+            {ContextEntry::Cut, QStringLiteral("Kesib olish"), info.canCut},
+            {ContextEntry::Copy, QStringLiteral("Nusxa olish"), info.canCopy},
+            {ContextEntry::Paste, QStringLiteral("Qo'yish"), info.canPaste},
+            {ContextEntry::SelectAll, QStringLiteral("Hammasini belgilash"), info.canSelectAll}};
+    } else if (!info.selectedText.isEmpty()) {
+        text = {
+            {ContextEntry::Copy, QStringLiteral("Nusxa olish"), info.canCopy},
+            {ContextEntry::SelectAll, QStringLiteral("Hammasini belgilash"), info.canSelectAll}};
+    }
+    group(text);
+
+    QList<ContextEntry> link;
+    if (info.linkUrl.isValid() && !info.linkUrl.isEmpty()) {
+        if (isAllowedDomain(info.linkUrl.toString(QUrl::FullyEncoded)))
+            link.append({ContextEntry::OpenLinkInNewTab,
+                         QStringLiteral("Havolani yangi tabda ochish"), true});
+        link.append(
+            {ContextEntry::CopyLinkAddress, QStringLiteral("Havola manzilini nusxalash"), true});
+    }
+    group(link);
+
+    if (info.isImage)
+        group({{ContextEntry::CopyImage, QStringLiteral("Rasmni nusxalash"), true},
+               {ContextEntry::CopyImageAddress, QStringLiteral("Rasm manzilini nusxalash"), true}});
+    return entries;
+}
+
+} // namespace zv

@@ -1,0 +1,288 @@
+#include "views/web/web_page.h"
+
+#include "utils/log.h"
+#include "utils/navigation.h"
+#include "views/web/print_job.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWebEngineCertificateError>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+namespace zv {
+
+namespace {
+
+// The engine's code for a load cut short (net::ERR_ABORTED).
+constexpr int abortedLoad = -3;
+
+WebPage::FileChooser& fileChooser()
+{
+    static WebPage::FileChooser chooser;
+    return chooser;
+}
+
+// The engine asks whether to leave a page through the confirm hook, with this text.
+QString leaveQuestion()
+{
+    return QCoreApplication::translate(
+        "QWebEnginePage",
+        "Are you sure you want to leave this page? Changes that you made may not be saved.");
+}
+
+} // namespace
+
+void WebPage::setFileChooser(FileChooser chooser)
+{
+    fileChooser() = std::move(chooser);
+}
+
+WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent)
+{
+    // Settings the engine has. Those it lacks: inline media, picture-in-picture
+    // and AirPlay, link previews, swipe gestures, a fraudulent-site warning, the
+    // https upgrade of known hosts (HSTS is built in), the find interaction, the
+    // system cookie store and content blockers. The inspector stays off unless a
+    // remote-debugging port is given; caching and private browsing follow the
+    // persistent profile.
+    QWebEngineSettings* s = settings();
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+    s->setAttribute(QWebEngineSettings::ShowScrollBars, true);
+    s->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // Platform PDFs (invoices, reports) show in their tab with the engine's viewer,
+    // which needs plugins on; the viewer is the only plugin the engine has.
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    // A failed or refused load keeps the tab's last page instead of an engine
+    // error page; pages the server sends (404 and the like) still show.
+    s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    setBackgroundColor(Qt::white);
+    setZoomFactor(1.0);
+
+    connect(this, &QWebEnginePage::loadingChanged, this, &WebPage::onLoadingChanged);
+    // The profile refuses every download; the page only learns that one was its own.
+    connect(profile, &QWebEngineProfile::downloadRequested, this,
+            [this](QWebEngineDownloadRequest* download) {
+                if (download->page() == this)
+                    emit fileRefused();
+            });
+    connect(this, &QWebEnginePage::newWindowRequested, this, &WebPage::onNewWindow);
+    connect(this, &QWebEnginePage::fullScreenRequested, this, &WebPage::onFullScreen);
+    connect(this, &QWebEnginePage::certificateError, this, &WebPage::onCertificateError);
+    connect(this, &QWebEnginePage::printRequested, this, &WebPage::onPrintRequested);
+    connect(this, &QWebEnginePage::scrollPositionChanged, this,
+            [this](const QPointF& position) { emit verticalScrollChanged(qRound(position.y())); });
+    connect(this, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+        if (!isAddressStandIn(title, url()))
+            emit documentTitleChanged(title);
+    });
+    // Notifications, location, camera, microphone and screen capture: refused
+    // without a prompt.
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            &WebPage::onPermissionRequested);
+    connect(this, &QWebEnginePage::renderProcessTerminated, this,
+            [this](RenderProcessTerminationStatus status, int) {
+                if (status != NormalTerminationStatus)
+                    emit rendererCrashed();
+            });
+}
+
+bool WebPage::isAddressStandIn(const QString& title, const QUrl& url)
+{
+    return title == url.toString() || title == url.toString(QUrl::FullyEncoded)
+           || title == url.toDisplayString() || title == url.toString(QUrl::RemoveScheme).mid(2);
+}
+
+QString WebPage::documentTitle() const
+{
+    const QString text = title();
+    return isAddressStandIn(text, url()) ? QString() : text;
+}
+
+bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    // Subframes go through the same decision as the main frame.
+    if (decideNavigation(url) == NavigationDecision::Allow)
+        return true;
+    if (isMainFrame && type == NavigationTypeRedirect)
+        emit redirectRefused();
+    return false;
+}
+
+QWebEnginePage* WebPage::createWindow(WebWindowType)
+{
+    // Never a second window or tab; allowed addresses load here (onNewWindow).
+    return nullptr;
+}
+
+void WebPage::onNewWindow(QWebEngineNewWindowRequest& request)
+{
+    const QUrl url = request.requestedUrl();
+    if (!url.isEmpty() && isAllowedDomain(url.toString(QUrl::FullyEncoded)))
+        load(url);
+}
+
+void WebPage::onFullScreen(QWebEngineFullScreenRequest request)
+{
+    request.accept();
+    emit fullScreenChanged(request.toggleOn());
+}
+
+void WebPage::onCertificateError(QWebEngineCertificateError error)
+{
+    // The default validation stands: a certificate it refuses stops the load.
+    error.rejectCertificate();
+}
+
+void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        // A page that was stopped from showing dialogs may ask again after its next load.
+        m_dialogsStopped = false;
+        m_dialogBurst.reset();
+        emit loadBegan(info.url());
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        allowPrintRequests();
+        emit loadEnded(url(), true);
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        // A cancelled navigation or a download: the view keeps its page.
+        emit loadFailed(QWebEngineLoadingInfo::ConnectionErrorDomain, abortedLoad);
+        emit loadEnded(url(), false);
+        return;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        allowPrintRequests();
+        break;
+    }
+    const bool httpError = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
+    if (httpError)
+        qCDebug(lcWeb).noquote() << QStringLiteral("HTTP Error: %1 - %2")
+                                        .arg(info.errorCode())
+                                        .arg(pageText(info.url().toString(QUrl::FullyEncoded)));
+    else
+        emit loadFailed(info.errorDomain(), info.errorCode());
+    emit loadEnded(url(), httpError);
+}
+
+void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                       int, const QString&)
+{
+    QString name = QStringLiteral("LOG");
+    if (level == WarningMessageLevel)
+        name = QStringLiteral("WARNING");
+    else if (level == ErrorMessageLevel)
+        name = QStringLiteral("ERROR");
+    qCDebug(lcWeb).noquote() << QStringLiteral("JS Console [") + name + QStringLiteral("]: ")
+                                    + pageText(message);
+}
+
+void WebPage::onPermissionRequested(const QUrl& origin, Feature feature)
+{
+    qCDebug(lcWeb).noquote() << QStringLiteral("Permission refused: %1 - %2")
+                                    .arg(int(feature))
+                                    .arg(pageText(origin.toString()));
+    setFeaturePermission(origin, feature, PermissionDeniedByUser);
+}
+
+bool WebPage::askUser(PageDialog::Kind kind, const QUrl& origin, const QString& text,
+                      QString* value)
+{
+    emit viewWanted();
+    if (m_dialogsStopped)
+        return false;
+    PageDialog::Request request{kind, origin.host(), text, value ? *value : QString(),
+                                m_dialogBurst.arrive()};
+    const QPointer<WebPage> page(this);
+    emit dialogRequested(request);
+    if (!page || !request.shown)
+        return false;
+    m_dialogBurst.closed();
+    if (value)
+        *value = request.value;
+    m_dialogsStopped = request.stopAsked;
+    return request.accepted;
+}
+
+void WebPage::allowPrintRequests()
+{
+    // Once the next load has ended: until then the old document, still running,
+    // could go on asking.
+    m_printsStopped = false;
+    m_printBurst.reset();
+}
+
+void WebPage::onPrintRequested()
+{
+    // A page that asks again after every cancel would hold the user in the modal
+    // print dialog: as with its dialogs, the third request of a burst first
+    // offers to stop its requests.
+    // While a print is asked or under way, more requests change nothing.
+    if (m_printsStopped || PrintJob::current())
+        return;
+    emit viewWanted();
+    const QPointer<WebPage> page(this);
+    if (m_printBurst.arrive()) {
+        PageDialog::Request request{PageDialog::Kind::Print,
+                                    url().host(),
+                                    QStringLiteral("Sahifa yana chop etishni so'rayapti."),
+                                    {},
+                                    true};
+        emit dialogRequested(request);
+        if (!page || !request.shown)
+            return;
+        m_printsStopped = request.stopAsked;
+        if (!request.accepted) {
+            m_printBurst.closed();
+            return;
+        }
+    }
+    emit printWanted();
+    if (page)
+        m_printBurst.closed(); // the system's print dialog has closed
+}
+
+void WebPage::javaScriptAlert(const QUrl& securityOrigin, const QString& message)
+{
+    askUser(PageDialog::Kind::Alert, securityOrigin, message, nullptr);
+}
+
+bool WebPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& message)
+{
+    const bool leaving = message == leaveQuestion();
+    return askUser(leaving ? PageDialog::Kind::Leave : PageDialog::Kind::Confirm, securityOrigin,
+                   message, nullptr);
+}
+
+bool WebPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
+                               const QString& defaultValue, QString* result)
+{
+    QString value = defaultValue;
+    if (!askUser(PageDialog::Kind::Prompt, securityOrigin, message, &value))
+        return false;
+    *result = value;
+    return true;
+}
+
+QStringList WebPage::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                                 const QStringList& acceptedMimeTypes)
+{
+    if (fileChooser())
+        return fileChooser()(mode, oldFiles, acceptedMimeTypes);
+    return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
+}
+
+} // namespace zv

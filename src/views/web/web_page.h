@@ -1,0 +1,94 @@
+#pragma once
+
+#include "utils/request_burst.h"
+#include "views/web/page_dialog.h"
+
+#include <QUrl>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+
+#include <functional>
+
+class QWebEngineNewWindowRequest;
+class QWebEngineFullScreenRequest;
+class QWebEngineCertificateError;
+
+namespace zv {
+
+// Owns every hook into the engine for one tab: it decides navigations, new
+// windows, certificates and full screen, logs console lines and HTTP errors, and
+// reports the rest as plain signals for the view.
+class WebPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    explicit WebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+
+    // Stands in for the system's file dialog of an upload field (tests do); none
+    // restores the engine's own dialog.
+    using FileChooser = std::function<QStringList(
+        FileSelectionMode mode, const QStringList& oldFiles, const QStringList& acceptedMimeTypes)>;
+    static void setFileChooser(FileChooser chooser);
+
+    // The document's own title; empty when it has none (the engine then puts the
+    // address in its place).
+    QString documentTitle() const;
+    static bool isAddressStandIn(const QString& title, const QUrl& url);
+
+signals:
+    void loadBegan(const QUrl& url);
+    void documentTitleChanged(const QString& title);
+    // `url`: the address the view shows now. `answered`: the server sent a page (an HTTP error page
+    // included); false when the load ended without one (no connection, refused certificate,
+    // cancelled navigation).
+    void loadEnded(const QUrl& url, bool answered);
+    // A load that ended without an answer from the server, and why (a stopped or
+    // cut-short one as the engine's "aborted"); right before its loadEnded.
+    void loadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code);
+    // The page's own navigation was redirected off the platform, and refused.
+    void redirectRefused();
+    // A navigation of the page turned out to be a file, whose download was refused.
+    void fileRefused();
+    void fullScreenChanged(bool on);
+    // Something is about to be shown over the page: its view must be in the window.
+    void viewWanted();
+    // The page asks the user something; the view shows it and fills in the
+    // answer before returning. Unanswered (nobody showed it) means refused.
+    void dialogRequested(PageDialog::Request& request);
+    // The page asked to be printed (window.print()), and may be; the print
+    // dialog has closed by the time this returns.
+    void printWanted();
+    void verticalScrollChanged(int y);
+    void rendererCrashed();
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int lineNumber, const QString& sourceId) override;
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
+                          const QString& defaultValue, QString* result) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& acceptedMimeTypes) override;
+
+private:
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void onNewWindow(QWebEngineNewWindowRequest& request);
+    void onFullScreen(QWebEngineFullScreenRequest request);
+    static void onCertificateError(QWebEngineCertificateError error);
+    void onPermissionRequested(const QUrl& origin, Feature feature);
+    // Shows one of the page's dialogs; false when it was refused or not shown.
+    bool askUser(PageDialog::Kind kind, const QUrl& origin, const QString& text, QString* value);
+
+    void onPrintRequested();
+    void allowPrintRequests();
+
+    // Three requests in a burst offer to stop the page's further ones.
+    RequestBurst m_dialogBurst;
+    bool m_dialogsStopped = false;
+    RequestBurst m_printBurst;
+    bool m_printsStopped = false;
+};
+
+} // namespace zv
