@@ -326,7 +326,7 @@ int main(int argc, char* argv[])
             // went: counted, and reloaded as a user would.
             ++stuckLoads;
             std::fprintf(stderr, "zv-bench-tabs: cycle %d: the new tab's page is stuck\n", cycle);
-            if (PageController* stuck = screen.pageFor(model.currentTab()->id()))
+            if (PageController* stuck = screen.controllerFor(model.currentTab()->id()))
                 stuck->reload();
             if (!QTest::qWaitFor(allShown, 20000))
                 return reportUnloaded(views()), 1;

@@ -131,7 +131,7 @@ private slots:
         QVERIFY(profile().storageFolder() != oldFolder);
 
         // Both open tabs carry on, on the fresh storage; the origin holds nothing.
-        app.currentPage()->load(QUrl(platform + QStringLiteral("/check")));
+        app.currentController()->load(QUrl(platform + QStringLiteral("/check")));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/check")));
         QCOMPARE(app.awaitScript(storedScript), QStringLiteral(R"([null,null,"","",0])"));
         QCOMPARE(lastCookie(QStringLiteral("/check")), QByteArray("login=ok"));
@@ -169,7 +169,7 @@ private slots:
         app.screen().openService(platform + QStringLiteral("/store"), QStringLiteral("Savdo"));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/store")));
         const auto cookieOnNextLoad = [&](const QString& path) {
-            app.currentPage()->load(QUrl(platform + path));
+            app.currentController()->load(QUrl(platform + path));
             if (!app.waitForPage(platform + path))
                 return QByteArray("no load");
             return lastCookie(path);
@@ -284,7 +284,7 @@ private slots:
         // A page already shown stays when the next one cannot be reached.
         app.screen().openService(platform + QStringLiteral("/check"), QStringLiteral("Savdo"));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/check")));
-        app.currentPage()->load(QUrl(refused));
+        app.currentController()->load(QUrl(refused));
         settle();
         auto* shown = app.window.findChild<WebViewTab*>();
         QVERIFY(!shown->unreachablePanel() || !shown->unreachablePanel()->isVisible());
@@ -363,7 +363,7 @@ private slots:
         AppHarness app;
         app.screen().openService(platform + QStringLiteral("/check"), QStringLiteral("Savdo"));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/check")));
-        app.currentPage()->load(QUrl(platform + QStringLiteral("/other")));
+        app.currentController()->load(QUrl(platform + QStringLiteral("/other")));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/other")));
         QVERIFY(app.focusPage());
         QWidget* page = app.pageWidget();

@@ -51,10 +51,10 @@ AppHarness::~AppHarness()
     delete root;
 }
 
-PageController* AppHarness::currentPage() const
+PageController* AppHarness::currentController() const
 {
     const WebViewModel* tab = model().currentTab();
-    return tab ? screen().pageFor(tab->id()) : nullptr;
+    return tab ? screen().controllerFor(tab->id()) : nullptr;
 }
 
 QWidget* AppHarness::pageWidget() const

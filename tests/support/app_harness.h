@@ -25,8 +25,8 @@ public:
 
     BrowserScreen& screen() const { return root->browserScreen(); }
     BrowserModel& model() const { return root->browserModel(); }
-    // The current tab's page, while its view exists.
-    PageController* currentPage() const;
+    // The controller of the current tab's page, while its view exists.
+    PageController* currentController() const;
     // The current tab's engine view's focus target, once it shows a page.
     QWidget* pageWidget() const;
     // Waits until the current tab shows `url`, its load ended. The time allowed is

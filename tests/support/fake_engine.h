@@ -11,11 +11,11 @@
 
 namespace zv::test {
 
-// A tab's page without an engine: it logs what it is asked ("reload <url>") and
+// A tab's page controller without an engine: it logs what it is asked ("reload <url>") and
 // answers the back and forward questions as told.
-class FakePage final : public PageController {
+class FakeController final : public PageController {
 public:
-    FakePage(QString url, QStringList& log, QObject* parent)
+    FakeController(QString url, QStringList& log, QObject* parent)
         : PageController(parent)
         , m_url(std::move(url))
         , m_log(log)
@@ -115,9 +115,10 @@ private:
     QList<std::function<void()>> m_held;
 };
 
-// Views for the screen's tab stack: a plain widget whose page is a FakePage, so
-// the page goes when the view is discarded, as a real one does. `made` gets the
-// address of each view made and `starts` when its page was to start.
+// Views for the screen's tab stack: a plain widget whose controller is a
+// FakeController, so it goes when the view is discarded, as a real one does.
+// `made` gets the address of each view made and `starts` when its page was to
+// start.
 inline auto fakeTabViews(QStringList& log, QStringList* made = nullptr,
                          QList<PageStart>* starts = nullptr)
 {
@@ -129,7 +130,7 @@ inline auto fakeTabViews(QStringList& log, QStringList* made = nullptr,
             *made << url;
         if (starts)
             *starts << start;
-        return {view, new FakePage(url, log, view)};
+        return {view, new FakeController(url, log, view)};
     };
 }
 

@@ -18,9 +18,10 @@ class TestHeaderControls : public QObject {
     Q_OBJECT
 
 private:
-    static test::FakePage* fakePage(test::ScreenFixture& f, int index)
+    static test::FakeController* fakeController(test::ScreenFixture& f, int index)
     {
-        return static_cast<test::FakePage*>(f.screen->pageFor(f.model.tabs().at(index)->id()));
+        return static_cast<test::FakeController*>(
+            f.screen->controllerFor(f.model.tabs().at(index)->id()));
     }
 
 private slots:
@@ -156,7 +157,7 @@ private slots:
         test::ScreenFixture f;
         if (situation != QLatin1String("none")) {
             f.openTabs(1);
-            test::FakePage* page = fakePage(f, 0);
+            test::FakeController* page = fakeController(f, 0);
             page->canBack = page->canForward = can;
         }
         if (situation == QLatin1String("home"))
@@ -218,11 +219,11 @@ private slots:
     {
         test::ScreenFixture f;
         f.openTabs(1);
-        fakePage(f, 0)->holdLoads = true;
+        fakeController(f, 0)->holdLoads = true;
         f.screen->hardReload();
         QVERIFY(f.log.contains(QStringLiteral("reload https://zarvona.test/0")));
         QVERIFY(!f.messages.isVisible());
-        QVERIFY(fakePage(f, 0)->finishLoad());
+        QVERIFY(fakeController(f, 0)->finishLoad());
         QVERIFY(f.messages.isVisible());
         QCOMPARE(f.messages.text(), BrowserScreen::hardReloadMessage);
         QCOMPARE(f.messages.duration(), 2s);
@@ -336,7 +337,7 @@ private slots:
         f.openTabs(3);
         f.model.switchTab(1);
         for (int i = 0; i < 3; ++i)
-            fakePage(f, i)->canBack = fakePage(f, i)->canForward = true;
+            fakeController(f, i)->canBack = fakeController(f, i)->canForward = true;
         QApplication::setActiveWindow(&f.window);
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         const WebViewModel* second = f.model.tabs().at(1);
@@ -371,7 +372,7 @@ private slots:
         f.openTabs(3);
         f.model.switchTab(1);
         for (int i = 0; i < 3; ++i)
-            fakePage(f, i)->canBack = fakePage(f, i)->canForward = true;
+            fakeController(f, i)->canBack = fakeController(f, i)->canForward = true;
         QApplication::setActiveWindow(&f.window);
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         f.screen->goHome();
@@ -416,7 +417,7 @@ private slots:
         QVERIFY(!f.messages.isVisible());
         // Behind it, every page is still there.
         for (int i = 0; i < 3; ++i)
-            QVERIFY(fakePage(f, i));
+            QVERIFY(fakeController(f, i));
     }
 
     void focusReachesEveryHeaderControl()

@@ -133,10 +133,10 @@ bool BrowserScreen::isShowingHomePage() const
     return m_showHomePage || m_model.tabs().isEmpty();
 }
 
-PageController* BrowserScreen::pageFor(const QString& tabId) const
+PageController* BrowserScreen::controllerFor(const QString& tabId) const
 {
     // The pages live on behind the home page.
-    return m_tabStack ? m_tabStack->pageFor(tabId) : nullptr;
+    return m_tabStack ? m_tabStack->controllerFor(tabId) : nullptr;
 }
 
 void BrowserScreen::openService(const QString& address, const QString& name)
@@ -195,10 +195,10 @@ void BrowserScreen::onTabCloseClicked(int index)
         }
     };
     // A live page has its say first (a leave-page question); a discarded one has none.
-    PageController* page = pageFor(tab->id());
-    if (!page)
+    PageController* controller = controllerFor(tab->id());
+    if (!controller)
         return close();
-    page->requestClose(close);
+    controller->requestClose(close);
 }
 
 void BrowserScreen::rebuild()

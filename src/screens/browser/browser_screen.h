@@ -83,8 +83,8 @@ public:
     void printCurrentPage();
 
     bool isShowingHomePage() const;
-    // The page of an open tab's view, behind the home page too.
-    PageController* pageFor(const QString& tabId) const;
+    // The controller of an open tab's page, behind the home page too.
+    PageController* controllerFor(const QString& tabId) const;
     HeaderBar* header() const { return m_header; }
 
 signals:

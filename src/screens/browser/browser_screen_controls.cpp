@@ -20,7 +20,7 @@ PageController* BrowserScreen::liveController() const
 {
     // Every page control is inert while the home page covers the tabs.
     WebViewModel* tab = isShowingHomePage() ? nullptr : m_model.currentTab();
-    return tab ? pageFor(tab->id()) : nullptr;
+    return tab ? controllerFor(tab->id()) : nullptr;
 }
 
 void BrowserScreen::_goBack()

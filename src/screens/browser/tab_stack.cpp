@@ -21,9 +21,9 @@ TabStack::TabStack(ViewFactory factory, QWidget* parent)
     static_cast<QStackedLayout*>(layout())->setStackingMode(QStackedLayout::StackAll);
 }
 
-PageController* TabStack::pageFor(const QString& tabId) const
+PageController* TabStack::controllerFor(const QString& tabId) const
 {
-    return m_views.value(tabId).page;
+    return m_views.value(tabId).controller;
 }
 
 void TabStack::sync(const BrowserModel& model)
@@ -61,7 +61,7 @@ void TabStack::sync(const BrowserModel& model)
         if (entry.widget)
             continue;
         const TabView view = m_factory(*tab, this, start);
-        entry = {view.widget, view.page};
+        entry = {view.widget, view.controller};
         view.widget->setObjectName(QStringLiteral("webview_") + tab->id());
         // Out of sight until chosen; the layout would show it later otherwise.
         view.widget->hide();

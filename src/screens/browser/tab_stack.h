@@ -14,10 +14,10 @@ class BrowserModel;
 class PageController;
 class WebViewModel;
 
-// What a tab shows, and the handle on its page (none for a view without one).
+// What a tab shows, and the controller of its page (none for a view without one).
 struct TabView {
     QWidget* widget = nullptr;
-    PageController* page = nullptr;
+    PageController* controller = nullptr;
 };
 
 // One view per open tab, keyed by the tab's id so that a page stays with its tab
@@ -41,8 +41,8 @@ public:
     // one is made the shown one.
     void sync(const BrowserModel& model);
 
-    // The page of the tab's view, while the view exists.
-    PageController* pageFor(const QString& tabId) const;
+    // The controller of the tab's page, while its view exists.
+    PageController* controllerFor(const QString& tabId) const;
 
 private:
     void showView(QWidget* view);
@@ -54,7 +54,7 @@ private:
 
     struct Entry {
         QPointer<QWidget> widget;
-        QPointer<PageController> page;
+        QPointer<PageController> controller;
     };
 
     ViewFactory m_factory;

@@ -32,6 +32,12 @@ class WebViewModel;
 // navigation would wait for that. The tab shows its white background meanwhile.
 enum class PageStart { Now, AfterNextFrame };
 
+// One tab goes by four names:
+//   WebViewModel    the tab's model: its address, title, progress, loading flag;
+//   WebViewTab      this widget, which shows the tab with its engine view;
+//   WebPage         the engine's hooks for the tab's page (navigations, dialogs);
+//   PageController  what screens may ask of the page (back, reload, print, close).
+//
 // Shows one tab: an engine view for the tab's address, whose events update the
 // tab's model and are reported for the rest of the app (scrolling, full screen,
 // finished visits). A tab without an address shows a white area and no engine
