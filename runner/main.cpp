@@ -1,4 +1,5 @@
 #include "bench_marks.h"
+#include "command_line.h"
 #include "main_window.h"
 #include "platform_services.h"
 
@@ -13,6 +14,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -42,10 +44,37 @@ int report(zv::SingleInstance::HandOver result)
     return 1;
 }
 
+// Before the application object: --help and --version need no display, and
+// neither they nor a refused option touch anything the app keeps.
+std::optional<int> answerCommandLine(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    using Action = zv::runner::CommandLine::Action;
+    const zv::runner::CommandLine command = zv::runner::CommandLine::read(arguments);
+    switch (command.action) {
+    case Action::Help:
+        std::fputs(zv::runner::usageText().toUtf8().constData(), stdout);
+        return 0;
+    case Action::Version:
+        std::fputs(zv::runner::versionText().toUtf8().constData(), stdout);
+        return 0;
+    case Action::Refuse:
+        tell(qPrintable(command.error + QStringLiteral(" (yordam: zarvona-uz --help)")));
+        return 2;
+    case Action::Run:
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> status = answerCommandLine(argc, argv))
+        return *status;
     QApplication app(argc, argv);
     // Before anything finds its files by the app's names.
     zv::nameApplication();
