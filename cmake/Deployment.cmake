@@ -16,6 +16,18 @@ set(ZV_DEPLOYMENT_KEYS
   admin_host_prefix admin_test_host_prefix
   extra_chizmakor_host_label
   access_token admin_password_sha256)
+# Keys a deployment may leave out.
+set(ZV_DEPLOYMENT_OPTIONAL_KEYS
+  screenshot_base_url)
+
+# Text made safe for XML character data and attribute values.
+function(zv_xml_escape out text)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  string(REPLACE "\"" "&quot;" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
 
 function(zv_deployment_fail file key message)
   # Indented lines keep CMake from wrapping the message mid-sentence.
@@ -53,7 +65,7 @@ function(zv_read_deployment file)
     endif()
     set(key "${CMAKE_MATCH_1}")
     string(STRIP "${CMAKE_MATCH_2}" value)
-    if(NOT key IN_LIST ZV_DEPLOYMENT_KEYS)
+    if(NOT key IN_LIST ZV_DEPLOYMENT_KEYS AND NOT key IN_LIST ZV_DEPLOYMENT_OPTIONAL_KEYS)
       zv_deployment_fail("${file}" "${key}" "unknown key")
     endif()
     if(DEFINED zv_seen_${key})
@@ -110,6 +122,17 @@ function(zv_read_deployment file)
   if(NOT hash_length EQUAL 64)
     zv_deployment_fail("${file}" admin_password_sha256 "must be 64 hexadecimal digits")
   endif()
+
+  # Where software centres find pictures of the app (optional): an https folder.
+  if(DEFINED ZVD_screenshot_base_url AND NOT ZVD_screenshot_base_url MATCHES "^https://[^ ]+/$")
+    zv_deployment_fail("${file}" screenshot_base_url
+      "'${ZVD_screenshot_base_url}' is not an https address ending in /")
+  endif()
+  # For the desktop metadata: the platform's production address is the homepage.
+  zv_xml_escape(homepage "${ZVD_savdo_url}")
+  set(ZV_HOMEPAGE_XML "${homepage}" PARENT_SCOPE)
+  zv_xml_escape(screenshots "${ZVD_screenshot_base_url}")
+  set(ZV_SCREENSHOT_BASE_XML "${screenshots}" PARENT_SCOPE)
 
   # Hand the values to the generated source as escaped C++ string contents.
   foreach(key IN LISTS ZV_DEPLOYMENT_KEYS)
