@@ -168,6 +168,7 @@ private:
     void recordFourTabs(Program program);
     void recordIdle(Program program, bool homePage);
     QJsonObject runTool(const QString& tool, const QStringList& arguments);
+    QJsonObject runBusy(const QList<Program>& programs);
     QString dataFolder(Program program) const;
 
     QMap<QString, QString> m_tools;
@@ -436,6 +437,9 @@ QJsonObject Bench::runAll()
     QList<Program> programs{Program::App, Program::Floor};
     if (!m_tools.value(QStringLiteral("chromium")).isEmpty())
         programs << Program::Chromium;
+    // "busy" is its own run, under the busy loops bench/run starts around it.
+    if (m_only == QLatin1String("busy"))
+        return runBusy(programs);
     const auto part = [this](const char* name) {
         return m_only.isEmpty() || m_only == QLatin1String(name);
     };
@@ -487,6 +491,29 @@ QJsonObject Bench::runAll()
     if (part("history"))
         out.insert(QStringLiteral("history"),
                    runTool(QStringLiteral("history"), {QStringLiteral("2000")}));
+    return out;
+}
+
+QJsonObject Bench::runBusy(const QList<Program>& programs)
+{
+    // On a busy machine: first starts, alternating, and the tab cycles, counting
+    // the new pages that never finished.
+    for (int run = 0; run < m_runs; ++run)
+        for (const Program program : programs)
+            recordStartRun(program, false);
+    QJsonObject out;
+    out.insert(QStringLiteral("date"), QDateTime::currentDateTime().toString(Qt::ISODate));
+    out.insert(QStringLiteral("runs"), m_runs);
+    QJsonObject metrics;
+    for (auto it = m_results.cbegin(); it != m_results.cend(); ++it) {
+        const Series& series = it.value();
+        metrics.insert(it.key(), QJsonObject{{QStringLiteral("median"), series.median()},
+                                             {QStringLiteral("min"), series.min()},
+                                             {QStringLiteral("max"), series.max()}});
+    }
+    out.insert(QStringLiteral("metrics"), metrics);
+    out.insert(QStringLiteral("tabs"),
+               runTool(QStringLiteral("tabs"), {QStringLiteral("--cycles-only")}));
     return out;
 }
 
@@ -569,9 +596,11 @@ int main(int argc, char* argv[])
                                   QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("results file"),
                                   QStringLiteral("file"));
-    const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("starts, memory, idle, tabs or history"),
-                                  QStringLiteral("part"));
+    const QCommandLineOption only(
+        QStringLiteral("only"),
+        QStringLiteral("starts, memory, idle, tabs, history, or busy (kept under \"busy\" in "
+                       "the results file, beside what it holds)"),
+        QStringLiteral("part"));
     parser.addOptions(options);
     parser.addOption(runs);
     parser.addOption(json);
@@ -581,8 +610,17 @@ int main(int argc, char* argv[])
         tools.insert(option.names().constFirst(), parser.value(option));
 
     Bench bench(tools, parser.value(runs).toInt(), parser.value(only));
-    const QJsonObject out = bench.runAll();
-    printTable(out);
+    QJsonObject out = bench.runAll();
+    if (parser.value(only) == QLatin1String("busy")) {
+        std::printf("%s\n", QJsonDocument(out).toJson().constData());
+        QJsonObject kept;
+        if (QFile file(parser.value(json)); parser.isSet(json) && file.open(QIODevice::ReadOnly))
+            kept = QJsonDocument::fromJson(file.readAll()).object();
+        kept.insert(QStringLiteral("busy"), out);
+        out = kept;
+    } else {
+        printTable(out);
+    }
     if (parser.isSet(json)) {
         QFile file(parser.value(json));
         if (file.open(QIODevice::WriteOnly))

@@ -1,9 +1,11 @@
 // Tabs in the app: with 20 tabs open, the time from switchTab to the end of the
 // first frame in which the new tab's page painted (and the same for a plain
-// QTabWidget of engine views); the UI thread's time to open and to close one
-// tab, in the call and up to the frame that shows the strip's change; and the process tree's memory
-// over 100 close-and-open cycles, against a local HTTPS platform of its own.
-// Prints "zv-bench <name> <value>" lines.
+// QTabWidget of engine views); the same for a tab chosen while the home page
+// covers the tabs; the UI thread's time to open and to close one tab, in the
+// call and up to the frame that shows the strip's change; and the process
+// tree's memory over 100 close-and-open cycles, against a local HTTPS platform
+// of its own. Prints "zv-bench <name> <value>" lines.
+//   zv-bench-tabs [--cycles-only]   (only the 20 tabs and the 100 cycles)
 #include "engine_environment.h"
 #include "process_tree.h"
 
@@ -15,6 +17,8 @@
 #include "platform/user_agent.h"
 #include "platform/web_profile.h"
 #include "screens/browser/browser_screen.h"
+#include "screens/browser/header_bar.h"
+#include "screens/browser/tab_strip.h"
 #include "services/settings_service.h"
 #include "views/web/web_view_tab.h"
 
@@ -290,9 +294,11 @@ int main(int argc, char* argv[])
     if (!QTest::qWaitFor(allShown, 20000))
         return reportUnloaded(views()), 1;
 
+    // On a busy machine only the cycles count (bench/run --only busy).
+    const bool cyclesOnly = QApplication::arguments().contains(QStringLiteral("--cycles-only"));
     QList<double> switching;
     QList<double> switchCalls;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < (cyclesOnly ? 0 : 40); ++round) {
         const int target = (model.currentIndex() + 7) % BrowserModel::maxTabs;
         WebViewModel* tab = model.tabs().at(target);
         auto* view = window.findChild<WebViewTab*>(QStringLiteral("webview_") + tab->id());
@@ -310,6 +316,25 @@ int main(int argc, char* argv[])
     }
 
     progress("switched");
+    // Back from the home page: a tab chosen on the strip while the home page
+    // covers the tabs, until the end of the first frame with its page.
+    QList<double> backFromHome;
+    TabStrip* strip = screen.header()->tabStrip();
+    for (int round = 0; round < (cyclesOnly ? 0 : 20); ++round) {
+        screen.goHome();
+        QTest::qWait(200);
+        const int target = (model.currentIndex() + 7) % BrowserModel::maxTabs;
+        auto* view = window.findChild<WebViewTab*>(QStringLiteral("webview_")
+                                                   + model.tabs().at(target)->id());
+        const auto time =
+            timeToSurfaceFrame(view->view()->focusProxy(), [&] { emit strip->tabClicked(target); });
+        if (time)
+            backFromHome << *time;
+        else
+            progress("a tab's page was not painted within 5 s of coming back to it");
+        QTest::qWait(50);
+    }
+    progress("back from the home page");
     QList<double> closing;
     FrameSeries closingToFrame;
     double pssAfter10 = 0;
@@ -343,6 +368,12 @@ int main(int argc, char* argv[])
     delete root; // the pages before the profile
     window.hide();
 
+    if (cyclesOnly) {
+        std::printf("zv-bench stuck_new_pages_in_100_cycles %d\n", stuckLoads);
+        std::printf("zv-bench pss_mb_after_100_cycles %.1f\n", pssAfter100);
+        std::fflush(stdout);
+        return 0;
+    }
     progress("the floor's tabs");
     FrameSeries floorOpening;
     QList<double> floorSwitchCalls;
@@ -354,6 +385,9 @@ int main(int argc, char* argv[])
                 int(floorSwitching.size()));
     std::printf("zv-bench floor_switch_to_frame_ms_median %.2f\n", median(floorSwitching));
     std::printf("zv-bench switch_call_ms_median %.2f\n", median(switchCalls));
+    std::printf("zv-bench back_from_home_to_frame_ms_median %.2f\n", median(backFromHome));
+    std::printf("zv-bench back_from_home_of_20_with_the_page_painted %d\n",
+                int(backFromHome.size()));
     std::printf("zv-bench floor_switch_call_ms_median %.2f\n", median(floorSwitchCalls));
     std::printf("zv-bench open_tab_ui_ms_median %.2f\n", median(opening));
     std::printf("zv-bench open_tab_to_frame_start_ms_median %.2f\n",
