@@ -73,6 +73,21 @@ double shareOfColour(QWidget& window, const QColor& colour)
     return double(matching) / double((shot.height() / 4) * (shot.width() / 4));
 }
 
+// A file in the build folder that a print goes to, not there yet.
+QString printedFile(const QString& name)
+{
+    const QString file = QDir(QStringLiteral(ZV_BUILD_DIR)).filePath(name);
+    QFile::remove(file);
+    return file;
+}
+
+// Sends the printer to a PDF file, as a user picking "Print to File (PDF)" does.
+void printToFile(QPrinter& printer, const QString& file)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+}
+
 QByteArray pngImage()
 {
     QImage image(40, 40, QImage::Format_RGB32);
@@ -489,13 +504,11 @@ private slots:
 
     void printingGoesToThePrinterOnce()
     {
-        const QString file = QDir(QStringLiteral(ZV_BUILD_DIR)).filePath(u"printed-page.pdf"_s);
-        QFile::remove(file);
+        const QString file = printedFile(u"printed-page.pdf"_s);
         int asked = 0;
         PrintJob::setDialog([&](QPrinter& printer, QWidget*) {
             ++asked;
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(file);
+            printToFile(printer, file);
             return true;
         });
         AppHarness app;
@@ -560,8 +573,7 @@ private slots:
 
     void aPageReplacedWhilePrintingLeavesNoPrintingBehind()
     {
-        const QString file = QDir(QStringLiteral(ZV_BUILD_DIR)).filePath(u"replaced-page.pdf"_s);
-        QFile::remove(file);
+        const QString file = printedFile(u"replaced-page.pdf"_s);
         AppHarness app;
         app.screen().openService(platform + u"/plain"_s, u"Savdo"_s);
         QVERIFY(app.waitForPage(platform + u"/plain"_s));
@@ -576,8 +588,7 @@ private slots:
                     [&](bool, const QString&) { cleared = true; });
                 clearedInTime = QTest::qWaitFor([&] { return cleared; }, 10000);
             }
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(file);
+            printToFile(printer, file);
             return true;
         });
         app.screen().printCurrentPage();
@@ -611,12 +622,10 @@ private slots:
     {
         QFETCH(QString, what);
         QFETCH(int, afterMs);
-        const QString file = QDir(QStringLiteral(ZV_BUILD_DIR)).filePath(u"long-page.pdf"_s);
-        QFile::remove(file);
+        const QString file = printedFile(u"long-page.pdf"_s);
         QElapsedTimer printing;
         PrintJob::setDialog([&](QPrinter& printer, QWidget*) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(file);
+            printToFile(printer, file);
             printer.setResolution(300);
             printing.start();
             return true;
@@ -672,10 +681,9 @@ private slots:
     // objects go without a crash while the engine may still be painting.
     void quittingDuringAPrintEndsTheJob()
     {
-        const QString file = QDir(QStringLiteral(ZV_BUILD_DIR)).filePath(u"quit-page.pdf"_s);
+        const QString file = printedFile(u"quit-page.pdf"_s);
         PrintJob::setDialog([&](QPrinter& printer, QWidget*) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(file);
+            printToFile(printer, file);
             return true;
         });
         {

@@ -24,6 +24,18 @@ private:
             f.screen->controllerFor(f.model.tabs().at(index)->id()));
     }
 
+    // Three tabs, the second shown, each page able to go back and forward, and
+    // the window with the keyboard.
+    static bool openThreeTabsWithHistory(test::ScreenFixture& f)
+    {
+        f.openTabs(3);
+        f.model.switchTab(1);
+        for (int i = 0; i < 3; ++i)
+            fakeController(f, i)->canBack = fakeController(f, i)->canForward = true;
+        QApplication::setActiveWindow(&f.window);
+        return QTest::qWaitForWindowActive(&f.window);
+    }
+
 private slots:
     // Events: "down", "up", "cancel", "home" (go to the home page first) and a
     // number of milliseconds to let pass.
@@ -334,12 +346,7 @@ private slots:
         QFETCH(bool, home);
         QFETCH(bool, menu);
         test::ScreenFixture f;
-        f.openTabs(3);
-        f.model.switchTab(1);
-        for (int i = 0; i < 3; ++i)
-            fakeController(f, i)->canBack = fakeController(f, i)->canForward = true;
-        QApplication::setActiveWindow(&f.window);
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(openThreeTabsWithHistory(f));
         const WebViewModel* second = f.model.tabs().at(1);
 
         QTest::keySequence(&f.window, keys);
@@ -369,12 +376,7 @@ private slots:
     {
         QFETCH(QString, control);
         test::ScreenFixture f;
-        f.openTabs(3);
-        f.model.switchTab(1);
-        for (int i = 0; i < 3; ++i)
-            fakeController(f, i)->canBack = fakeController(f, i)->canForward = true;
-        QApplication::setActiveWindow(&f.window);
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(openThreeTabsWithHistory(f));
         f.screen->goHome();
 
         const QHash<QString, QKeySequence> keys{
