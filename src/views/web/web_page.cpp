@@ -72,10 +72,12 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
     setZoomFactor(1.0);
 
     connect(this, &QWebEnginePage::loadingChanged, this, &WebPage::onLoadingChanged);
-    // The profile refuses every download; the page only learns that one was its own.
+    // The profile refuses every download; the page only learns that one was its
+    // own navigation. (The request's page() is not asked: Qt WebEngine 6.4
+    // crashes on it for a request with no page behind it.)
     connect(profile, &QWebEngineProfile::downloadRequested, this,
             [this](QWebEngineDownloadRequest* download) {
-                if (download->page() == this)
+                if (!m_navigating.isEmpty() && download->url() == m_navigating)
                     emit fileRefused();
             });
     connect(this, &QWebEnginePage::newWindowRequested, this, &WebPage::onNewWindow);
@@ -114,8 +116,11 @@ QString WebPage::documentTitle() const
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     // Subframes go through the same decision as the main frame.
-    if (decideNavigation(url) == NavigationDecision::Allow)
+    if (decideNavigation(url) == NavigationDecision::Allow) {
+        if (isMainFrame)
+            m_navigating = url;
         return true;
+    }
     if (isMainFrame && type == NavigationTypeRedirect)
         emit redirectRefused();
     return false;

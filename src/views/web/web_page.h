@@ -84,6 +84,8 @@ private:
     void onPrintRequested();
     void allowPrintRequests();
 
+    // Where the page's latest main-frame navigation goes (after its redirects).
+    QUrl m_navigating;
     // Three requests in a burst offer to stop the page's further ones.
     RequestBurst m_dialogBurst;
     bool m_dialogsStopped = false;
