@@ -10,6 +10,40 @@ namespace {
 
 const QString webEngineArguments = QStringLiteral("--webEngineArgs");
 
+// Qt reads its own options with one dash or two.
+const QStringList qtOptions{QStringLiteral("platform"),
+                            QStringLiteral("platformpluginpath"),
+                            QStringLiteral("platformtheme"),
+                            QStringLiteral("plugin"),
+                            QStringLiteral("qwindowgeometry"),
+                            QStringLiteral("geometry"),
+                            QStringLiteral("qwindowtitle"),
+                            QStringLiteral("title"),
+                            QStringLiteral("qwindowicon"),
+                            QStringLiteral("icon"),
+                            QStringLiteral("reverse"),
+                            QStringLiteral("session"),
+                            QStringLiteral("testability"),
+                            QStringLiteral("display"),
+                            QStringLiteral("name"),
+                            QStringLiteral("visual"),
+                            QStringLiteral("style"),
+                            QStringLiteral("stylesheet"),
+                            QStringLiteral("widgetcount"),
+                            QStringLiteral("qmljsdebugger"),
+                            QStringLiteral("nograb"),
+                            QStringLiteral("dograb"),
+                            QStringLiteral("sync")};
+
+bool isQtOption(const QString& argument)
+{
+    if (!argument.startsWith(u'-'))
+        return false;
+    if (!argument.startsWith(QLatin1String("--")))
+        return true; // every single-dash option is Qt's (or macOS's)
+    return qtOptions.contains(argument.mid(2).section(u'=', 0, 0));
+}
+
 } // namespace
 
 CommandLine CommandLine::read(const QStringList& arguments)
@@ -19,7 +53,7 @@ CommandLine CommandLine::read(const QStringList& arguments)
     for (const QString& argument : arguments.mid(1)) {
         if (argument == webEngineArguments)
             break;
-        if (argument.startsWith(u'-') && !argument.startsWith(QLatin1String("--")))
+        if (isQtOption(argument))
             continue;
         ours << argument;
     }

@@ -9,8 +9,9 @@ namespace zv::runner {
 // the options need no display and touch nothing the app keeps.
 //
 // Only options of the form "--name" are the program's to judge. Single-dash ones
-// (-platform, -display, -style, and -psn_… or -NS… that macOS adds) are Qt's, and
-// everything after "--webEngineArgs" is Qt WebEngine's: they are never refused.
+// (-platform, -display, -style, and -psn_… or -NS… that macOS adds) are Qt's, as
+// are Qt's own names with two dashes (--platform, --style…), and everything
+// after "--webEngineArgs" is Qt WebEngine's: they are never refused.
 struct CommandLine {
     enum class Action { Run, Help, Version, Refuse };
     Action action = Action::Run;

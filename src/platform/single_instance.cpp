@@ -253,7 +253,9 @@ SingleInstance::HandOver SingleInstance::deliver(const QByteArray& message,
     const QByteArray dated =
         deadlineTag + QByteArray::number(qint64(until.count())) + ' ' + message + '\n';
     const QByteArray plain = message + '\n';
-    QByteArray line = dated;
+    // A dated line longer than the previous version takes would go unanswered
+    // by it: such a long link goes plain, as before.
+    QByteArray line = dated.size() - 1 <= maxMessage ? dated : plain;
     // The running app may still be starting, or busy with a flood of others: try
     // until the time is up. Only its answer counts as delivery.
     while (!deadline.hasExpired()) {

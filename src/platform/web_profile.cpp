@@ -145,35 +145,39 @@ void WebProfile::switchTo(const QString& folder, const QString& previous)
         const auto [portableCookie, origin] = portable(cookie);
         m_profile->cookieStore()->setCookie(portableCookie, origin);
     }
-    if (old) {
-        m_replacing = old;
+    if (old)
         emit profileReplaced(m_profile);
-        m_replacing = nullptr;
-    }
     retire(old, previous);
 }
 
 void WebProfile::retire(QWebEngineProfile* old, const QString& folder)
 {
     // Its pages have moved on; the profile must not outlive the event that
-    // dropped them (unless a page of it is kept), and its folder goes once the
-    // engine has let go of it.
-    if (old && m_holders.value(old) == 0)
+    // dropped them, and its folder goes once the engine has let go of it. A
+    // page of it that is kept (printing, or waiting for a frame) keeps both.
+    if (old && m_holders.value(old) > 0) {
+        m_waitingFolders.insert(old, folder);
+        return;
+    }
+    if (old)
         old->deleteLater();
     m_folders.retire(folder);
 }
 
-void WebProfile::keepReplacedProfile(QObject* holder)
+void WebProfile::keepProfileWhile(QWebEngineProfile* profile, QObject* holder)
 {
-    QWebEngineProfile* old = m_replacing;
-    if (!old || !holder)
+    if (!profile || !holder)
         return;
-    ++m_holders[old];
-    connect(holder, &QObject::destroyed, this, [this, old = QPointer<QWebEngineProfile>(old)] {
-        if (!old || --m_holders[old] > 0)
+    ++m_holders[profile];
+    connect(holder, &QObject::destroyed, this, [this, profile] {
+        if (--m_holders[profile] > 0)
             return;
-        m_holders.remove(old);
-        old->deleteLater();
+        m_holders.remove(profile);
+        // Replaced meanwhile: it and its folder go now.
+        if (m_waitingFolders.contains(profile)) {
+            m_folders.retire(m_waitingFolders.take(profile));
+            profile->deleteLater();
+        }
     });
 }
 

@@ -37,10 +37,10 @@ public:
     // The folder the current profile keeps its data in.
     QString storageFolder() const;
 
-    // While the pages move to a fresh profile (in profileReplaced): a page of the
-    // old one that cannot go yet (it prints) keeps that profile until `holder`
-    // has gone.
-    void keepReplacedProfile(QObject* holder);
+    // A page of `profile` that may outlive its tab (it prints, or waits for a
+    // frame) keeps that profile, and its store folder, until `holder` has gone,
+    // should a clearing replace it meanwhile.
+    void keepProfileWhile(QWebEngineProfile* profile, QObject* holder);
 
     void clearAllCaches(Done done) override;
     void clearHttpCache(Done done) override;
@@ -60,10 +60,10 @@ private:
     WebStorageKeeper m_folders;
     QString m_folder;
     QPointer<QWebEngineProfile> m_profile;
-    // The profile being replaced, while its pages move; and how many holders
-    // keep each replaced profile alive.
-    QPointer<QWebEngineProfile> m_replacing;
+    // How many holders keep each profile alive, and the store folder of a
+    // replaced profile that waits for its last holder.
     QHash<QWebEngineProfile*, int> m_holders;
+    QHash<QWebEngineProfile*, QString> m_waitingFolders;
     // The live profile's cookies, as its store reports them, to carry over.
     QList<QNetworkCookie> m_cookies;
     QList<Done> m_pendingClears;

@@ -37,6 +37,10 @@ private slots:
         row("Qt's options",
             {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")},
             0, version);
+        row("Qt's options with two dashes",
+            {QStringLiteral("--platform"), QStringLiteral("offscreen"),
+             QStringLiteral("--style=fusion"), QStringLiteral("--version")},
+            0, version);
         row("the engine's options",
             {QStringLiteral("--version"), QStringLiteral("--webEngineArgs"),
              QStringLiteral("--no-such-engine-flag")},

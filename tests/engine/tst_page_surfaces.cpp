@@ -611,7 +611,8 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("afterMs");
-        for (const char* what : {"close the tab", "clear the stored data"}) {
+        for (const char* what :
+             {"close the tab", "clear the stored data", "close the tab, then clear the data"}) {
             for (int afterMs : {100, 400, 1000})
                 QTest::addRow("%s %d ms into the print", what, afterMs)
                     << QString::fromLatin1(what) << afterMs;
@@ -639,22 +640,29 @@ private slots:
         QVERIFY(job);
         QTest::qWait(afterMs);
 
-        if (what == QLatin1String("close the tab")) {
+        const bool closes = what.startsWith(QLatin1String("close the tab"));
+        if (closes) {
             app.model().closeTab(0);
             QTRY_VERIFY(app.screen().isShowingHomePage());
             // Its page prints on, out of sight and silent.
-            if (job) {
-                QWebEngineView* kept = nullptr;
-                for (QWidget* widget : QApplication::topLevelWidgets())
-                    kept = kept ? kept : qobject_cast<QWebEngineView*>(widget);
-                QVERIFY(kept && !kept->isVisible() && kept->page()->isAudioMuted());
-            }
-        } else {
+            const auto kept = [] {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (auto* view = qobject_cast<QWebEngineView*>(widget))
+                        return QPointer<QWebEngineView>(view);
+                }
+                return QPointer<QWebEngineView>();
+            };
+            QTRY_VERIFY(kept() || !job);
+            if (QPointer<QWebEngineView> view = kept(); view && job)
+                QVERIFY(!view->isVisible() && view->page()->isAudioMuted());
+        }
+        if (what != QLatin1String("close the tab")) {
             bool cleared = false;
             EngineEnvironment::current().profile().clearAllCaches(
                 [&](bool, const QString&) { cleared = true; });
             QTRY_VERIFY(cleared);
-            QVERIFY(app.waitForPage(platform + u"/long"_s));
+            if (!closes)
+                QVERIFY(app.waitForPage(platform + u"/long"_s));
         }
         QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 60000);
         qInfo() << "printed in" << printing.elapsed() << "ms";
@@ -664,16 +672,39 @@ private slots:
         QVERIFY(printed.startsWith("%PDF-"));
         QVERIFY(printed.trimmed().endsWith("%%EOF"));
         // The tab that lives on says how its print went.
-        if (what != QLatin1String("close the tab")) {
+        if (!closes) {
             QTRY_COMPARE(messages.size(), 1);
             QCOMPARE(messages.at(0).at(0).toString(), u"Chop etildi"_s);
         }
         // A print after it is its own job.
-        if (what != QLatin1String("close the tab")) {
+        if (!closes) {
             app.screen().printCurrentPage();
             QVERIFY(PrintJob::current());
             QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 60000);
         }
+        PrintJob::setDialog({});
+    }
+
+    // The tab goes while its print dialog is open: nothing prints, nothing of
+    // it is left, and the dialog's printer outlives the dialog.
+    void closingTheTabWhileThePrintDialogIsOpenPrintsNothing()
+    {
+        const QString file = printedFile(u"closed-during-dialog.pdf"_s);
+        AppHarness app;
+        app.screen().openService(platform + u"/plain"_s, u"Savdo"_s);
+        QVERIFY(app.waitForPage(platform + u"/plain"_s));
+        PrintJob::setDialog([&](QPrinter& printer, QWidget*) {
+            app.model().closeTab(0);
+            QTest::qWait(300);
+            printToFile(printer, file);
+            return true;
+        });
+        app.screen().printCurrentPage();
+        QVERIFY(!PrintJob::current());
+        settle(std::chrono::milliseconds(500));
+        QVERIFY(!QFile::exists(file));
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<QWebEngineView*>(widget));
         PrintJob::setDialog({});
     }
 

@@ -366,6 +366,7 @@ private slots:
                 ->click();
         QVERIFY(f.model.tabs().isEmpty());
         QVERIFY(f.screen->isShowingHomePage());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.find(QStringLiteral("tabStack")));
     }
 

@@ -209,7 +209,13 @@ void BrowserScreen::rebuild()
 
     const bool showTabs = !isShowingHomePage();
     if (m_model.tabs().isEmpty()) {
-        delete m_tabStack;
+        // Not at once: the last tab may close from inside its own page's signal
+        // (its leave-page question answered).
+        if (m_tabStack) {
+            m_tabStack->hide();
+            m_tabStack->deleteLater();
+            m_tabStack = nullptr;
+        }
     } else if (!m_tabStack && showTabs) {
         m_tabStack = new TabStack(m_tabViewFactory, this);
         m_tabStack->show();

@@ -64,9 +64,11 @@ PrintJob* PrintJob::start(QWebEngineView& view, QWidget* dialogParent)
         return nullptr;
     auto* job = new PrintJob(view);
     const QPointer<PrintJob> self(job);
+    job->m_asking = true;
     const bool go = dialog()(*job->m_printer, dialogParent);
     if (!self)
-        return nullptr; // the app quit while the dialog was open
+        return nullptr;
+    job->m_asking = false;
     // Its tab may have let go of the view meanwhile: nothing to print it on.
     if (!go || !job->m_view || job->m_kept) {
         // Called from the page itself, which must not go under its own feet.
@@ -78,6 +80,8 @@ PrintJob* PrintJob::start(QWebEngineView& view, QWidget* dialogParent)
     connect(job->m_view, &QWebEngineView::printFinished, job, &PrintJob::finish);
     job->m_printing = true;
     job->m_view->print(job->m_printer.get());
+    if (job->m_kept)
+        job->startGivingUp();
     return job;
 }
 
@@ -95,6 +99,16 @@ void PrintJob::keep(QWebEngineView* view)
         page->setAudioMuted(true);
     view->hide();
     view->setParent(nullptr);
+    // While the print dialog is open nothing prints yet: start() ends the job
+    // once the dialog closes.
+    if (m_printing)
+        startGivingUp();
+}
+
+void PrintJob::startGivingUp()
+{
+    if (m_giveUp)
+        return;
     m_giveUp = new QTimer(this);
     m_giveUp->setSingleShot(true);
     connect(m_giveUp, &QTimer::timeout, this, &PrintJob::giveUp);
@@ -114,6 +128,10 @@ void PrintJob::finish(bool ok)
 
 void PrintJob::giveUp()
 {
+    // The dialog's own loop is still running on the printer: start() ends the
+    // job once it returns.
+    if (m_asking)
+        return;
     // The engine may still paint on the printer: it stays, unfreed, for as long
     // as the process does. The kept view goes now, before the profile its page
     // uses (the app may be on its way out).

@@ -53,11 +53,13 @@ private:
     // Ends the job without waiting for its finish (the app quits, or the finish
     // never came).
     void giveUp();
+    void startGivingUp();
     void end();
 
     std::unique_ptr<QPrinter> m_printer;
     QPointer<QWebEngineView> m_view;
     bool m_kept = false;     // the view is the job's now
+    bool m_asking = false;   // the print dialog is open on the printer
     bool m_printing = false; // the engine has the printer
     QTimer* m_giveUp = nullptr;
 };

@@ -26,14 +26,17 @@ void WebViewController::canGoForward(std::function<void(bool)> answer)
     answer(page && page->history()->canGoForward());
 }
 
+// A closed tab makes no page: what it is asked then does nothing.
 void WebViewController::back()
 {
-    m_tab.ensurePage()->triggerAction(QWebEnginePage::Back);
+    if (WebPage* page = m_tab.ensurePage())
+        page->triggerAction(QWebEnginePage::Back);
 }
 
 void WebViewController::forward()
 {
-    m_tab.ensurePage()->triggerAction(QWebEnginePage::Forward);
+    if (WebPage* page = m_tab.ensurePage())
+        page->triggerAction(QWebEnginePage::Forward);
 }
 
 void WebViewController::reload()
@@ -43,7 +46,8 @@ void WebViewController::reload()
 
 void WebViewController::load(const QUrl& url)
 {
-    m_tab.ensurePage()->load(url);
+    if (WebPage* page = m_tab.ensurePage())
+        page->load(url);
 }
 
 void WebViewController::reloadBypassingCache()

@@ -122,9 +122,13 @@ void WebViewTab::leave()
 {
     m_left = true;
     m_scrollTimer.stop();
-    // A clearing's fresh profile is none of its business any more.
-    if (m_profile)
+    // A clearing's fresh profile is none of its business any more; the profile
+    // its page uses stays until the tab has gone.
+    if (m_profile) {
         disconnect(m_profile, nullptr, this, nullptr);
+        if (m_page)
+            m_profile->keepProfileWhile(m_page->profile(), this);
+    }
 }
 
 WebViewTab::~WebViewTab()
@@ -142,6 +146,8 @@ bool WebViewTab::handOverToPrint()
     PrintJob* job = PrintJob::current();
     if (!job || !job->printsOn(m_view))
         return false;
+    // Its profile, and that profile's store, stay as long as the view.
+    m_profile->keepProfileWhile(m_page->profile(), m_view);
     m_view->disconnect(this);
     m_page->disconnect(this);
     layout()->removeWidget(m_view);
@@ -186,10 +192,8 @@ void WebViewTab::moveToProfile(QWebEngineProfile* fresh)
     // its address on the fresh one.
     m_hasShownPage = false;
     m_loadsUnderway = 0; // the old page's loads end unheard
-    QWebEngineView* printing = m_view;
     if (handOverToPrint()) {
         // The old page prints on until its job ends, and its profile lives as long.
-        m_profile->keepReplacedProfile(printing);
         makePage(ViewJoin::AtOnce);
         return;
     }
@@ -281,14 +285,17 @@ void WebViewTab::showUnreachable(const QString& reason)
 
 void WebViewTab::reload(bool bypassCache)
 {
+    WebPage* page = ensurePage();
+    if (!page)
+        return; // closed, or no address
     // Nothing shown yet means nothing for the engine to reload: the tab's address
     // is loaded again.
     if (!m_hasShownPage && m_tab && m_tab->url()) {
-        ensurePage()->load(*m_tab->url());
+        page->load(*m_tab->url());
         return;
     }
-    ensurePage()->triggerAction(bypassCache ? QWebEnginePage::ReloadAndBypassCache
-                                            : QWebEnginePage::Reload);
+    page->triggerAction(bypassCache ? QWebEnginePage::ReloadAndBypassCache
+                                    : QWebEnginePage::Reload);
 }
 
 NoticePanel* WebViewTab::notice(NoticePanel*& panel, const QString& name, const QString& buttonText)

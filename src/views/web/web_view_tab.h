@@ -57,7 +57,7 @@ public:
     // The engine page; none yet while it waits for the next frame.
     WebPage* page() const { return m_page; }
     // The engine page, made now if it was still waiting; none for a tab
-    // without an address.
+    // without an address, or one that has left.
     WebPage* ensurePage();
     // Whether the engine view is in the tab yet.
     bool hasJoinedView() const;
