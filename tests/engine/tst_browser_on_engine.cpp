@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 using namespace zv;
 using namespace zv::test;
 
@@ -349,10 +351,14 @@ private slots:
         QTest::keyClick(app.pageWidget(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_COMPARE(pictures(), 2);
         QVERIFY(app.waitForPage(platform + QStringLiteral("/cached")));
-        const PlatformRequest last = server().requestsTo(QStringLiteral("zarvona.test")).last();
-        QCOMPARE(QUrl(last.path).path(), QStringLiteral("/cached.png"));
-        QCOMPARE(last.cacheControl, QByteArray("no-cache"));
-        QCOMPARE(last.cookie, QByteArray("login=ok"));
+        // The page's icon may be asked for after the picture: look at the picture.
+        const QList<PlatformRequest> seen = server().requestsTo(QStringLiteral("zarvona.test"));
+        const auto picture = std::find_if(seen.rbegin(), seen.rend(), [](const PlatformRequest& r) {
+            return QUrl(r.path).path() == QStringLiteral("/cached.png");
+        });
+        QVERIFY(picture != seen.rend());
+        QCOMPARE(picture->cacheControl, QByteArray("no-cache"));
+        QCOMPARE(picture->cookie, QByteArray("login=ok"));
         QCOMPARE(app.awaitScript(QStringLiteral("localStorage.getItem('kept')")),
                  QStringLiteral("\"yes\""));
         QVERIFY(!app.root->messageBar().isVisible());
