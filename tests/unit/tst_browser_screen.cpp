@@ -9,10 +9,36 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 
 using namespace zv;
+
+namespace {
+
+// Counts the resizes of the widgets it watches.
+class ResizeCounter : public QObject {
+public:
+    int count = 0;
+
+    void watch(QWidget* widget)
+    {
+        if (widget)
+            widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 class TestBrowserScreen : public QObject {
     Q_OBJECT
@@ -318,6 +344,12 @@ private slots:
         // The window has the keyboard back (the menu had it).
         QApplication::setActiveWindow(&f.window);
         QApplication::processEvents();
+        // Coming back lays no page out again: each resize makes the engine draw
+        // every page anew.
+        ResizeCounter resizes;
+        resizes.watch(f.find(QStringLiteral("tabStack")));
+        for (const QPointer<QWidget>& view : views)
+            resizes.watch(view);
         if (back == QLatin1String("strip"))
             QTest::mouseClick(f.find(QStringLiteral("tab_") + f.model.tabs().at(0)->id()),
                               Qt::LeftButton);
@@ -331,6 +363,7 @@ private slots:
 
         QVERIFY(!f.screen->isShowingHomePage());
         QCOMPARE(f.model.currentIndex(), shownTab);
+        QCOMPARE(resizes.count, 0);
         for (int i = 0; i < views.size(); ++i)
             QCOMPARE(f.tabView(f.model.tabs().at(i)), views.at(i).data());
         // Only a tab opened on the way back gets a view of its own.

@@ -275,9 +275,14 @@ void BrowserScreen::moveTo(QVariantAnimation& animation, int to, bool animated)
     if (animation.endValue().toInt() == to)
         return;
     const int from = positionOf(animation);
-    animation.stop();
-    animation.setStartValue(animated ? from : to);
-    animation.setEndValue(to);
+    {
+        // Each value set reports a position; for a jump the first one is the old
+        // end, which resized every page there and back.
+        const QSignalBlocker quiet(&animation);
+        animation.stop();
+        animation.setStartValue(animated ? from : to);
+        animation.setEndValue(to);
+    }
     if (animated)
         animation.start();
 }
