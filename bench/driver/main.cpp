@@ -76,7 +76,9 @@ struct Series {
     }
 };
 
-enum class Program { App, Floor, Chromium };
+// FloorLoadingFirst: the floor starting its load before its window shows, as
+// the app does, for the warm starts only: it tells what showing first costs.
+enum class Program { App, Floor, FloorLoadingFirst, Chromium };
 
 QString nameOf(Program program)
 {
@@ -85,6 +87,8 @@ QString nameOf(Program program)
         return QStringLiteral("app");
     case Program::Floor:
         return QStringLiteral("floor");
+    case Program::FloorLoadingFirst:
+        return QStringLiteral("floor-load-first");
     case Program::Chromium:
         return QStringLiteral("chromium");
     }
@@ -187,6 +191,7 @@ QString Bench::dataFolder(Program program) const
     case Program::App:
         return m_home.path() + QStringLiteral("/.local/share/Zarvona");
     case Program::Floor:
+    case Program::FloorLoadingFirst:
         return m_home.path() + QStringLiteral("/.local/share/zv-bench-floor");
     case Program::Chromium:
         return m_home.path() + QStringLiteral("/chromium-profile");
@@ -217,7 +222,7 @@ void Bench::wipe(Program program)
         QDir(m_home.path() + QStringLiteral("/.config/Zarvona")).removeRecursively();
         QDir(m_home.path() + QStringLiteral("/.cache/Zarvona")).removeRecursively();
     }
-    if (program == Program::Floor)
+    if (program == Program::Floor || program == Program::FloorLoadingFirst)
         QDir(m_home.path() + QStringLiteral("/.cache/zv-bench-floor")).removeRecursively();
 }
 
@@ -247,6 +252,10 @@ std::unique_ptr<Bench::Launch> Bench::start(Program program, const QStringList& 
         break;
     case Program::Floor:
         process.setProgram(m_tools.value(QStringLiteral("floor")));
+        break;
+    case Program::FloorLoadingFirst:
+        process.setProgram(m_tools.value(QStringLiteral("floor")));
+        arguments.prepend(QStringLiteral("--load-first"));
         break;
     case Program::Chromium:
         process.setProgram(m_tools.value(QStringLiteral("chromium")));
@@ -450,10 +459,12 @@ QJsonObject Bench::runAll()
             for (const Program program : programs)
                 recordStartRun(program, false);
         // Warm starts: one start fills the profile and the disk cache, then the runs.
+        QList<Program> warmPrograms = programs;
+        warmPrograms.insert(2, Program::FloorLoadingFirst);
         for (const Program program : programs)
             recordStartRun(program, true, false);
         for (int run = 0; run < m_runs; ++run)
-            for (const Program program : programs)
+            for (const Program program : warmPrograms)
                 recordStartRun(program, true);
     }
     if (part("memory"))
@@ -546,8 +557,9 @@ void printTable(const QJsonObject& out)
                 qPrintable(out.value(QStringLiteral("date")).toString()),
                 qPrintable(out.value(QStringLiteral("machine")).toString()),
                 out.value(QStringLiteral("runs")).toInt());
-    std::printf("| What | App | Floor | Chromium --app | App ÷ floor | App ÷ Chromium |\n");
-    std::printf("|---|---|---|---|---|---|\n");
+    std::printf("| What | App | Floor | Floor loading first | Chromium --app | App ÷ floor | "
+                "App ÷ Chromium |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
     const QList<std::pair<QString, QString>> rows{
         {QStringLiteral("window_ms_first"), QStringLiteral("Launch to window, first start (ms)")},
         {QStringLiteral("window_ms_warm"), QStringLiteral("Launch to window, warm (ms)")},
@@ -565,9 +577,10 @@ void printTable(const QJsonObject& out)
          QStringLiteral("Idle CPU, static page (% of a core)")},
     };
     for (const auto& [key, label] : rows)
-        std::printf("| %s | %s | %s | %s | %s | %s |\n", qPrintable(label),
+        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", qPrintable(label),
                     qPrintable(cell(metrics, key + QStringLiteral("|app"))),
                     qPrintable(cell(metrics, key + QStringLiteral("|floor"))),
+                    qPrintable(cell(metrics, key + QStringLiteral("|floor-load-first"))),
                     qPrintable(cell(metrics, key + QStringLiteral("|chromium"))),
                     qPrintable(ratio(metrics, key, QStringLiteral("floor"))),
                     qPrintable(ratio(metrics, key, QStringLiteral("chromium"))));

@@ -319,6 +319,7 @@ int main(int argc, char* argv[])
     // Back from the home page: a tab chosen on the strip while the home page
     // covers the tabs, until the end of the first frame with its page.
     QList<double> backFromHome;
+    QList<double> backFromHomeCalls;
     TabStrip* strip = screen.header()->tabStrip();
     for (int round = 0; round < (cyclesOnly ? 0 : 20); ++round) {
         screen.goHome();
@@ -326,8 +327,11 @@ int main(int argc, char* argv[])
         const int target = (model.currentIndex() + 7) % BrowserModel::maxTabs;
         auto* view = window.findChild<WebViewTab*>(QStringLiteral("webview_")
                                                    + model.tabs().at(target)->id());
-        const auto time =
-            timeToSurfaceFrame(view->view()->focusProxy(), [&] { emit strip->tabClicked(target); });
+        const auto time = timeToSurfaceFrame(view->view()->focusProxy(), [&] {
+            clock.start();
+            emit strip->tabClicked(target);
+            backFromHomeCalls << double(clock.nsecsElapsed()) / 1e6;
+        });
         if (time)
             backFromHome << *time;
         else
@@ -386,6 +390,7 @@ int main(int argc, char* argv[])
     std::printf("zv-bench floor_switch_to_frame_ms_median %.2f\n", median(floorSwitching));
     std::printf("zv-bench switch_call_ms_median %.2f\n", median(switchCalls));
     std::printf("zv-bench back_from_home_to_frame_ms_median %.2f\n", median(backFromHome));
+    std::printf("zv-bench back_from_home_call_ms_median %.2f\n", median(backFromHomeCalls));
     std::printf("zv-bench back_from_home_of_20_with_the_page_painted %d\n",
                 int(backFromHome.size()));
     std::printf("zv-bench floor_switch_call_ms_median %.2f\n", median(floorSwitchCalls));
