@@ -169,7 +169,7 @@ private:
     bool waitForBeacons(qsizetype count, int timeoutMs = 30000);
     void stop(Launch& launch);
     void recordStartRun(Program program, bool warm, bool record = true);
-    void recordFourTabs(Program program);
+    void recordTabs(Program program, qsizetype count);
     void recordIdle(Program program, bool homePage);
     QJsonObject runTool(const QString& tool, const QStringList& arguments);
     QJsonObject runBusy(const QList<Program>& programs);
@@ -355,16 +355,25 @@ void Bench::recordStartRun(Program program, bool warm, bool record)
         QTest::qWait(3000);
         m_results[QStringLiteral("pss_mb_one_page|%1").arg(who)].add(
             double(treePssKb(int(launch->process->processId()))) / 1024.0);
+        if (qEnvironmentVariableIsSet("ZV_BENCH_BREAKDOWN"))
+            std::fprintf(stderr, "one page, %s:\n%s", qPrintable(who),
+                         treeBreakdown(int(launch->process->processId())).constData());
     }
     stop(*launch);
 }
 
-void Bench::recordFourTabs(Program program)
+// The same shape for one tab as for four, so the difference is the tabs': the
+// app opens them as links from its home page, the floor as tabs of its window,
+// each a second after the previous one's page loaded (a page hidden before it
+// painted costs less, so each is looked at, as a user would).
+void Bench::recordTabs(Program program, qsizetype count)
 {
-    const QStringList urls{QStringLiteral("https://savdo-test.zarvona.test/"),
-                           QStringLiteral("https://fazo-test.zarvona.test/test/test/"),
-                           QStringLiteral("https://chizmakor-test.zarvona.test/"),
-                           QStringLiteral("https://hamkor-test.zarvona.test/")};
+    const QStringList urls =
+        QStringList{QStringLiteral("https://savdo-test.zarvona.test/"),
+                    QStringLiteral("https://fazo-test.zarvona.test/test/test/"),
+                    QStringLiteral("https://chizmakor-test.zarvona.test/"),
+                    QStringLiteral("https://hamkor-test.zarvona.test/")}
+            .mid(0, count);
     m_beacons.clear();
     std::unique_ptr<Launch> launch;
     if (program == Program::App) {
@@ -373,17 +382,32 @@ void Bench::recordFourTabs(Program program)
         if (!waitForBeacons(1))
             return stop(*launch);
         for (qsizetype i = 1; i < urls.size(); ++i) {
+            QTest::qWait(1000);
             auto later = start(program, {urls.at(i)});
             later->process->waitForFinished(5000);
+            if (!waitForBeacons(i + 1))
+                break;
         }
         writeAppSettings(false, QStringLiteral("savdo"));
     } else {
-        launch = start(program, urls);
+        launch = start(program, QStringList{QStringLiteral("--tabs")} + urls);
     }
-    if (waitForBeacons(4)) {
+    if (waitForBeacons(count)) {
         QTest::qWait(3000);
-        m_results[QStringLiteral("pss_mb_four_tabs|%1").arg(nameOf(program))].add(
-            double(treePssKb(int(launch->process->processId()))) / 1024.0);
+        const QString key = count == 1 ? QStringLiteral("pss_mb_one_tab|%1")
+                                       : QStringLiteral("pss_mb_four_tabs|%1");
+        const int root = int(launch->process->processId());
+        const double megabytes = double(treePssKb(root)) / 1024.0;
+        m_results[key.arg(nameOf(program))].add(megabytes);
+        // Paired with this run's one tab, which came just before.
+        const QList<double> ones =
+            m_results.value(QStringLiteral("pss_mb_one_tab|%1").arg(nameOf(program))).values;
+        if (count > 1 && !ones.isEmpty())
+            m_results[QStringLiteral("pss_mb_each_further_tab|%1").arg(nameOf(program))].add(
+                (megabytes - ones.last()) / double(count - 1));
+        if (qEnvironmentVariableIsSet("ZV_BENCH_BREAKDOWN"))
+            std::fprintf(stderr, "%lld tabs, %s:\n%s", static_cast<long long>(count),
+                         qPrintable(nameOf(program)), treeBreakdown(root).constData());
     }
     stop(*launch);
 }
@@ -468,9 +492,10 @@ QJsonObject Bench::runAll()
                 recordStartRun(program, true);
     }
     if (part("memory"))
-        for (int run = 0; run < std::max(3, m_runs / 2); ++run)
+        for (int run = 0; run < m_runs; ++run)
             for (const Program program : {Program::App, Program::Floor})
-                recordFourTabs(program);
+                for (const qsizetype count : {1, 4})
+                    recordTabs(program, count);
     if (part("idle"))
         for (int run = 0; run < 3; ++run) {
             recordIdle(Program::App, true);
@@ -570,7 +595,10 @@ void printTable(const QJsonObject& out)
         {QStringLiteral("shown_ms_warm"),
          QStringLiteral("Launch to the loaded page on screen, warm (ms)")},
         {QStringLiteral("pss_mb_one_page"), QStringLiteral("Memory, one page (MB PSS)")},
+        {QStringLiteral("pss_mb_one_tab"), QStringLiteral("Memory, one tab (MB PSS)")},
         {QStringLiteral("pss_mb_four_tabs"), QStringLiteral("Memory, four tabs (MB PSS)")},
+        {QStringLiteral("pss_mb_each_further_tab"),
+         QStringLiteral("Memory, each further tab (MB PSS)")},
         {QStringLiteral("idle_cpu_percent_home"),
          QStringLiteral("Idle CPU, home page (% of a core)")},
         {QStringLiteral("idle_cpu_percent_page"),

@@ -82,4 +82,27 @@ qint64 treeCpuTicks(int root)
     return total;
 }
 
+QByteArray treeBreakdown(int root)
+{
+    QByteArray out;
+    for (const int pid : processTree(root)) {
+        QByteArray kind = "main";
+        // The engine rewrites its helpers' command lines as one text.
+        QByteArray commandLine = readProc(pid, "cmdline").replace('\0', ' ');
+        for (const QByteArray& argument : commandLine.split(' ')) {
+            if (argument.startsWith("--type="))
+                kind = argument.mid(7);
+            if (argument.startsWith("--utility-sub-type="))
+                kind += '/' + argument.mid(19);
+        }
+        out += QByteArray::number(pid) + ' ' + kind;
+        for (const QByteArray& line : readProc(pid, "smaps_rollup").split('\n')) {
+            if (line.startsWith("Pss"))
+                out += ' ' + line.simplified().replace(" kB", "");
+        }
+        out += '\n';
+    }
+    return out;
+}
+
 } // namespace zv::bench

@@ -14,5 +14,8 @@ qint64 ticksPerSecond();
 
 qint64 treePssKb(int root);
 qint64 treeCpuTicks(int root);
+// One line a process: its kind (the engine's --type, or "main") and the PSS
+// of its rollup's parts, for finding where a difference lies.
+QByteArray treeBreakdown(int root);
 
 } // namespace zv::bench

@@ -1,12 +1,14 @@
 // The floor of this stack: the least a Qt WebEngine program does to show the
 // given addresses full screen (one window; several addresses open as tabs), with
 // a persistent profile and the engine flags of the environment, written as a Qt
-// developer would: the window is shown, then the views join it and load. Each
-// tab is brought to the front once as its page loads.
-//   zv-bench-floor [--load-first | --view-first] URL [URL...]
+// developer would: the window is shown, then the views join it and load. Tabs
+// open one after another, as a user opens them: each comes to the front and
+// loads, and the next opens a second after its page is there.
+//   zv-bench-floor [--load-first | --view-first] [--tabs] URL [URL...]
 // For comparison only: --load-first starts the loads before the window is shown;
 // --view-first shows a lone page's view as the window before it loads (with Qt
-// WebEngine 6.4 on X, such a view never paints its page).
+// WebEngine 6.4 on X, such a view never paints its page); --tabs shows a lone
+// address as a tab, the shape of several.
 #include "bench_marks.h"
 #include "platform/first_frame.h"
 
@@ -26,8 +28,10 @@ int main(int argc, char* argv[])
     QStringList urls = QApplication::arguments().mid(1);
     const bool loadFirst = urls.removeAll(QStringLiteral("--load-first")) > 0;
     const bool viewFirst = urls.removeAll(QStringLiteral("--view-first")) > 0;
+    const bool asTabs = urls.removeAll(QStringLiteral("--tabs")) > 0 || urls.size() > 1;
     if (urls.isEmpty()) {
-        std::fprintf(stderr, "usage: zv-bench-floor [--load-first | --view-first] URL [URL...]\n");
+        std::fprintf(stderr,
+                     "usage: zv-bench-floor [--load-first | --view-first] [--tabs] URL [URL...]\n");
         return 2;
     }
     QWebEngineProfile profile(QStringLiteral("floor"));
@@ -44,26 +48,28 @@ int main(int argc, char* argv[])
     QList<QWebEngineView*> views;
     for (qsizetype i = 0; i < urls.size(); ++i)
         views << new QWebEngineView(&profile);
-    QWidget* window = urls.size() == 1 ? (viewFirst ? views.first() : &single) : &tabs;
+    QWidget* window = asTabs ? &tabs : (viewFirst ? views.first() : &single);
+    const auto openTab = [&](qsizetype i) {
+        tabs.setCurrentIndex(tabs.addTab(views.at(i), urls.at(i)));
+        views.at(i)->load(QUrl(urls.at(i)));
+    };
+    // A page hidden before it painted costs less, so each tab is looked at
+    // before the next one opens.
+    for (qsizetype i = 0; i + 1 < views.size(); ++i) {
+        QObject::connect(views.at(i), &QWebEngineView::loadFinished, &tabs, [&, i] {
+            QTimer::singleShot(1000, &tabs, [&, i] {
+                if (tabs.count() == i + 1)
+                    openTab(i + 1);
+            });
+        });
+    }
     const auto join = [&] {
-        if (urls.size() == 1) {
-            if (!viewFirst)
-                singleLayout->addWidget(views.first());
-            return;
-        }
-        for (qsizetype i = 0; i < views.size(); ++i) {
-            QWebEngineView* view = views.at(i);
-            tabs.addTab(view, urls.at(i));
-            // Each tab comes to the front once its page is there, as when a user
-            // opens them one after another: a view that was never shown costs less.
-            QObject::connect(view, &QWebEngineView::loadFinished, &tabs,
-                             [&tabs, view] { tabs.setCurrentWidget(view); });
-        }
+        if (asTabs)
+            tabs.addTab(views.first(), urls.first());
+        else if (!viewFirst)
+            singleLayout->addWidget(views.first());
     };
-    const auto load = [&] {
-        for (qsizetype i = 0; i < views.size(); ++i)
-            views.at(i)->load(QUrl(urls.at(i)));
-    };
+    const auto load = [&] { views.first()->load(QUrl(urls.first())); };
     // The app's marks: the first full-screen frame, and each paint of a page.
     zv::runner::markFirstFullScreenFrame(*window);
     zv::runner::markEngineSurfacePaints();
