@@ -31,6 +31,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 using namespace zv;
 using namespace zv::bench;
@@ -169,7 +170,7 @@ private:
     bool waitForBeacons(qsizetype count, int timeoutMs = 30000);
     void stop(Launch& launch);
     void recordStartRun(Program program, bool warm, bool record = true);
-    void recordTabs(Program program, qsizetype count);
+    std::optional<double> recordTabs(Program program, qsizetype count);
     void recordIdle(Program program, bool homePage);
     QJsonObject runTool(const QString& tool, const QStringList& arguments);
     QJsonObject runBusy(const QList<Program>& programs);
@@ -363,10 +364,11 @@ void Bench::recordStartRun(Program program, bool warm, bool record)
 }
 
 // The same shape for one tab as for four, so the difference is the tabs': the
-// app opens them as links from its home page, the floor as tabs of its window,
-// each a second after the previous one's page loaded (a page hidden before it
-// painted costs less, so each is looked at, as a user would).
-void Bench::recordTabs(Program program, qsizetype count)
+// app opens them as links (the first over its home page), the floor as tabs of
+// its window, each a second after the previous one's page loaded (a page in
+// front only for a moment keeps less, so each is looked at, as a user would).
+// Returns the process tree's PSS in MB, or nothing when a tab did not open.
+std::optional<double> Bench::recordTabs(Program program, qsizetype count)
 {
     const QStringList urls =
         QStringList{QStringLiteral("https://savdo-test.zarvona.test/"),
@@ -376,40 +378,39 @@ void Bench::recordTabs(Program program, qsizetype count)
             .mid(0, count);
     m_beacons.clear();
     std::unique_ptr<Launch> launch;
+    bool opened = true;
     if (program == Program::App) {
         writeAppSettings(true, QStringLiteral("home"));
         launch = start(program, {urls.at(0)});
-        if (!waitForBeacons(1))
-            return stop(*launch);
-        for (qsizetype i = 1; i < urls.size(); ++i) {
+        opened = waitForBeacons(1);
+        for (qsizetype i = 1; opened && i < urls.size(); ++i) {
             QTest::qWait(1000);
+            // A later launch that opened the page itself would load it outside
+            // the measured tree: only a hand-over counts.
             auto later = start(program, {urls.at(i)});
-            later->process->waitForFinished(5000);
-            if (!waitForBeacons(i + 1))
-                break;
+            QProcess& handOver = *later->process;
+            opened = handOver.waitForFinished(5000) && handOver.exitStatus() == QProcess::NormalExit
+                     && handOver.exitCode() == 0 && waitForBeacons(i + 1);
         }
         writeAppSettings(false, QStringLiteral("savdo"));
     } else {
         launch = start(program, QStringList{QStringLiteral("--tabs")} + urls);
+        opened = waitForBeacons(count);
     }
-    if (waitForBeacons(count)) {
-        QTest::qWait(3000);
-        const QString key = count == 1 ? QStringLiteral("pss_mb_one_tab|%1")
-                                       : QStringLiteral("pss_mb_four_tabs|%1");
-        const int root = int(launch->process->processId());
-        const double megabytes = double(treePssKb(root)) / 1024.0;
-        m_results[key.arg(nameOf(program))].add(megabytes);
-        // Paired with this run's one tab, which came just before.
-        const QList<double> ones =
-            m_results.value(QStringLiteral("pss_mb_one_tab|%1").arg(nameOf(program))).values;
-        if (count > 1 && !ones.isEmpty())
-            m_results[QStringLiteral("pss_mb_each_further_tab|%1").arg(nameOf(program))].add(
-                (megabytes - ones.last()) / double(count - 1));
-        if (qEnvironmentVariableIsSet("ZV_BENCH_BREAKDOWN"))
-            std::fprintf(stderr, "%lld tabs, %s:\n%s", static_cast<long long>(count),
-                         qPrintable(nameOf(program)), treeBreakdown(root).constData());
+    if (!opened) {
+        std::fprintf(stderr, "zv-bench: %s did not open its %lld tabs\n",
+                     qPrintable(nameOf(program)), static_cast<long long>(count));
+        stop(*launch);
+        return std::nullopt;
     }
+    QTest::qWait(3000);
+    const int root = int(launch->process->processId());
+    const double megabytes = double(treePssKb(root)) / 1024.0;
+    if (qEnvironmentVariableIsSet("ZV_BENCH_BREAKDOWN"))
+        std::fprintf(stderr, "%lld tabs, %s:\n%s", static_cast<long long>(count),
+                     qPrintable(nameOf(program)), treeBreakdown(root).constData());
     stop(*launch);
+    return megabytes;
 }
 
 void Bench::recordIdle(Program program, bool homePage)
@@ -493,9 +494,18 @@ QJsonObject Bench::runAll()
     }
     if (part("memory"))
         for (int run = 0; run < m_runs; ++run)
-            for (const Program program : {Program::App, Program::Floor})
-                for (const qsizetype count : {1, 4})
-                    recordTabs(program, count);
+            for (const Program program : {Program::App, Program::Floor}) {
+                const QString who = nameOf(program);
+                const std::optional<double> one = recordTabs(program, 1);
+                const std::optional<double> four = recordTabs(program, 4);
+                if (one)
+                    m_results[QStringLiteral("pss_mb_one_tab|%1").arg(who)].add(*one);
+                if (four)
+                    m_results[QStringLiteral("pss_mb_four_tabs|%1").arg(who)].add(*four);
+                if (one && four) // paired run by run
+                    m_results[QStringLiteral("pss_mb_each_further_tab|%1").arg(who)].add(
+                        (*four - *one) / 3.0);
+            }
     if (part("idle"))
         for (int run = 0; run < 3; ++run) {
             recordIdle(Program::App, true);

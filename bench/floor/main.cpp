@@ -4,7 +4,8 @@
 // developer would: the window is shown, then the views join it and load. Tabs
 // open one after another, as a user opens them: each comes to the front and
 // loads, and the next opens a second after its page is there.
-//   zv-bench-floor [--load-first | --view-first] [--tabs] URL [URL...]
+//   zv-bench-floor [--load-first] [--tabs] URL [URL...]
+//   zv-bench-floor --view-first URL
 // For comparison only: --load-first starts the loads before the window is shown;
 // --view-first shows a lone page's view as the window before it loads (with Qt
 // WebEngine 6.4 on X, such a view never paints its page); --tabs shows a lone
@@ -29,9 +30,9 @@ int main(int argc, char* argv[])
     const bool loadFirst = urls.removeAll(QStringLiteral("--load-first")) > 0;
     const bool viewFirst = urls.removeAll(QStringLiteral("--view-first")) > 0;
     const bool asTabs = urls.removeAll(QStringLiteral("--tabs")) > 0 || urls.size() > 1;
-    if (urls.isEmpty()) {
-        std::fprintf(stderr,
-                     "usage: zv-bench-floor [--load-first | --view-first] [--tabs] URL [URL...]\n");
+    if (urls.isEmpty() || (viewFirst && asTabs)) {
+        std::fprintf(stderr, "usage: zv-bench-floor [--load-first] [--tabs] URL [URL...]\n"
+                             "       zv-bench-floor --view-first URL\n");
         return 2;
     }
     QWebEngineProfile profile(QStringLiteral("floor"));
