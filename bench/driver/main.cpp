@@ -77,6 +77,13 @@ struct Series {
     }
 };
 
+// Where a tree's memory lies, process by process, when ZV_BENCH_BREAKDOWN is set.
+void printBreakdown(const QString& what, int root)
+{
+    if (qEnvironmentVariableIsSet("ZV_BENCH_BREAKDOWN"))
+        std::fprintf(stderr, "%s:\n%s", qPrintable(what), treeBreakdown(root).constData());
+}
+
 // FloorLoadingFirst: the floor starting its load before its window shows, as
 // the app does, for the warm starts only: it tells what showing first costs.
 enum class Program { App, Floor, FloorLoadingFirst, Chromium };
@@ -356,9 +363,7 @@ void Bench::recordStartRun(Program program, bool warm, bool record)
         QTest::qWait(3000);
         m_results[QStringLiteral("pss_mb_one_page|%1").arg(who)].add(
             double(treePssKb(int(launch->process->processId()))) / 1024.0);
-        if (qEnvironmentVariableIsSet("ZV_BENCH_BREAKDOWN"))
-            std::fprintf(stderr, "one page, %s:\n%s", qPrintable(who),
-                         treeBreakdown(int(launch->process->processId())).constData());
+        printBreakdown(QStringLiteral("one page, %1").arg(who), int(launch->process->processId()));
     }
     stop(*launch);
 }
@@ -406,9 +411,7 @@ std::optional<double> Bench::recordTabs(Program program, qsizetype count)
     QTest::qWait(3000);
     const int root = int(launch->process->processId());
     const double megabytes = double(treePssKb(root)) / 1024.0;
-    if (qEnvironmentVariableIsSet("ZV_BENCH_BREAKDOWN"))
-        std::fprintf(stderr, "%lld tabs, %s:\n%s", static_cast<long long>(count),
-                     qPrintable(nameOf(program)), treeBreakdown(root).constData());
+    printBreakdown(QStringLiteral("%1 tabs, %2").arg(count).arg(nameOf(program)), root);
     stop(*launch);
     return megabytes;
 }
@@ -495,16 +498,17 @@ QJsonObject Bench::runAll()
     if (part("memory"))
         for (int run = 0; run < m_runs; ++run)
             for (const Program program : {Program::App, Program::Floor}) {
+                constexpr qsizetype tabs = 4;
                 const QString who = nameOf(program);
                 const std::optional<double> one = recordTabs(program, 1);
-                const std::optional<double> four = recordTabs(program, 4);
+                const std::optional<double> four = recordTabs(program, tabs);
                 if (one)
                     m_results[QStringLiteral("pss_mb_one_tab|%1").arg(who)].add(*one);
                 if (four)
                     m_results[QStringLiteral("pss_mb_four_tabs|%1").arg(who)].add(*four);
                 if (one && four) // paired run by run
                     m_results[QStringLiteral("pss_mb_each_further_tab|%1").arg(who)].add(
-                        (*four - *one) / 3.0);
+                        (*four - *one) / double(tabs - 1));
             }
     if (part("idle"))
         for (int run = 0; run < 3; ++run) {

@@ -54,8 +54,8 @@ int main(int argc, char* argv[])
         tabs.setCurrentIndex(tabs.addTab(views.at(i), urls.at(i)));
         views.at(i)->load(QUrl(urls.at(i)));
     };
-    // A page hidden before it painted costs less, so each tab is looked at
-    // before the next one opens.
+    // A page in front only for a moment keeps less memory, so each tab is
+    // looked at before the next one opens.
     for (qsizetype i = 0; i + 1 < views.size(); ++i) {
         QObject::connect(views.at(i), &QWebEngineView::loadFinished, &tabs, [&, i] {
             QTimer::singleShot(1000, &tabs, [&, i] {
