@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "platform/application_naming.h"
 #include "platform/deep_link_source.h"
+#include "platform/launch_hand_over.h"
 #include "platform/private_files.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
@@ -85,21 +86,18 @@ int main(int argc, char* argv[])
     // Without a private place for the guard the app runs unguarded rather than
     // not at all.
     zv::SingleInstance instance;
-    if (instance.claim() == zv::SingleInstance::Claim::Taken) {
-        const auto result = instance.send(zv::DeepLinkSource::messageFor(arguments),
-                                          zv::DeepLinkSource::raiseMessage, handOverTime);
-        if (result != zv::SingleInstance::HandOver::NoAnswer)
-            return report(result);
-        // A running app on its way out answers nobody: this launch waits for it
-        // to end and takes its place.
-        if (instance.claimOnceClosed(closingWait) == zv::SingleInstance::Claim::Taken) {
-            if (instance.holderIsClosing()) {
-                tell("ishlab turgan ilova yopilmoqda, lekin o'z vaqtida yopilmadi; "
-                     "so'rov topshirilmadi.");
-                return 1;
-            }
-            return report(result);
-        }
+    const zv::LaunchHandOver launch =
+        zv::claimOrHandOver(instance, zv::DeepLinkSource::messageFor(arguments),
+                            zv::DeepLinkSource::raiseMessage, handOverTime, closingWait);
+    switch (launch.outcome) {
+    case zv::LaunchHandOver::Outcome::BecomeTheApp:
+        break;
+    case zv::LaunchHandOver::Outcome::HandedOver:
+        return report(launch.result);
+    case zv::LaunchHandOver::Outcome::ClosingAppStayed:
+        tell("ishlab turgan ilova yopilmoqda, lekin o'z vaqtida yopilmadi; "
+             "so'rov topshirilmadi.");
+        return 1;
     }
     // The engine and the history write to the user's files until the process ends.
     instance.holdLockUntilExit();

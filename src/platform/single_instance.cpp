@@ -367,13 +367,16 @@ void SingleInstance::read(QLocalSocket* socket)
     const QString message = QString::fromUtf8(line);
     m_pending.remove(socket);
     socket->disconnect(this);
-    emit messageReceived(message);
-    // Taken: the sender may go.
+    // Taken: the sender may go. It is told so before the message is acted on
+    // (opening a tab may outlast its wait), so its answer is judged by the
+    // deadline alone and never contradicts what the app does.
     socket->write(QByteArray(1, answer));
+    socket->flush();
     socket->disconnectFromServer();
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     if (socket->state() == QLocalSocket::UnconnectedState)
         socket->deleteLater();
+    emit messageReceived(message);
 }
 
 void SingleInstance::drop(QLocalSocket* socket)

@@ -3,6 +3,7 @@
 #include "manual_timers.h"
 #include "test_environment.h"
 
+#include "platform/launch_hand_over.h"
 #include "platform/single_instance.h"
 
 #include <QCoreApplication>
@@ -10,12 +11,17 @@
 #include <QHostInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtConcurrent>
 
 using namespace zv;
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(zv::LaunchHandOver::Outcome)
+Q_DECLARE_METATYPE(zv::SingleInstance::HandOver)
 
 namespace {
 
@@ -30,6 +36,61 @@ std::unique_ptr<QLocalSocket> connectTo(const SingleInstance& instance)
         return nullptr;
     return socket;
 }
+
+// A launch in a thread of its own, as in a process of its own: one that becomes
+// the app keeps its instance and answers later launches from its event loop
+// until told to quit.
+class LaunchThread final : public QThread {
+public:
+    explicit LaunchThread(QString folder, QString link)
+        : m_folder(std::move(folder))
+        , m_link(std::move(link))
+    {
+    }
+    ~LaunchThread() override
+    {
+        quit();
+        wait();
+    }
+
+    QString link() const { return m_link; }
+    // None while the launch has not yet come to anything.
+    std::optional<LaunchHandOver> outcome() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_outcome;
+    }
+    QStringList received() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_received;
+    }
+
+protected:
+    void run() override
+    {
+        SingleInstance instance(m_folder);
+        connect(&instance, &SingleInstance::messageReceived, &instance,
+                [this](const QString& message) {
+                    const QMutexLocker lock(&m_mutex);
+                    m_received << message;
+                });
+        const LaunchHandOver outcome = claimOrHandOver(instance, m_link, raise, 5s, 20s);
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_outcome = outcome;
+        }
+        if (outcome.outcome == LaunchHandOver::Outcome::BecomeTheApp)
+            exec();
+    }
+
+private:
+    const QString m_folder;
+    const QString m_link;
+    mutable QMutex m_mutex;
+    std::optional<LaunchHandOver> m_outcome;
+    QStringList m_received;
+};
 
 } // namespace
 
@@ -282,6 +343,110 @@ private slots:
         closing.reset();                // the process ends, and the kernel lets go of the lock
         QTRY_VERIFY(claimed.isFinished());
         QCOMPARE(claimed.result(), SingleInstance::Claim::Ours);
+    }
+
+    // Opening what a message asks for (a first tab makes its engine page) may
+    // outlast the sender's wait on a busy machine: the sender is answered first,
+    // by the deadline alone, so it never says it failed when the app goes on to
+    // open its link.
+    void theSenderIsAnsweredBeforeTheAppActsOnItsMessage()
+    {
+        const std::chrono::milliseconds timeout = 2000ms;
+        QTemporaryDir folder;
+        // Two clocks that read alike, as the machine's monotonic clock does for
+        // the two processes; only the app's moves.
+        test::ManualClock appClock;
+        test::ManualClock senderClock;
+        SingleInstance app(folder.path());
+        app.setClock(appClock);
+        QCOMPARE(app.claim(), SingleInstance::Claim::Ours);
+        QSignalSpy received(&app, &SingleInstance::messageReceived);
+        connect(&app, &SingleInstance::messageReceived, this, [&appClock, timeout] {
+            // The work ends after the sender has stopped waiting, and after the
+            // message's deadline.
+            QThread::msleep(ulong((timeout + 500ms).count()));
+            appClock.advance(timeout);
+        });
+
+        SingleInstance later(folder.path());
+        later.setClock(senderClock);
+        const auto result = QtConcurrent::run([&later, timeout] {
+            return later.send(QStringLiteral("https://zarvona.test/sekin"), raise, timeout);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(result.isFinished(), 20000);
+        QCOMPARE(result.result(), SingleInstance::HandOver::Delivered);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("https://zarvona.test/sekin"));
+    }
+
+    // Two launches wait for the same closing app: whichever takes its place first
+    // is the app, and the other hands its link to it.
+    void launchesThatWaitedForAClosingAppEndInOneAppWithBothLinks()
+    {
+        QTemporaryDir folder;
+        LaunchThread first(folder.path(), QStringLiteral("https://zarvona.test/bir"));
+        LaunchThread second(folder.path(), QStringLiteral("https://zarvona.test/ikki"));
+        auto closing = std::make_unique<SingleInstance>(folder.path());
+        QCOMPARE(closing->claim(), SingleInstance::Claim::Ours);
+        // As QCoreApplication::exec() does once its loop has ended.
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+        first.start();
+        second.start();
+        QTest::qWait(500);
+        QVERIFY(!first.outcome()); // both still waiting for the closing app
+        QVERIFY(!second.outcome());
+        closing.reset(); // the process ends, and the kernel lets go of the lock
+
+        QTRY_VERIFY_WITH_TIMEOUT(first.outcome() && second.outcome(), 30000);
+        const bool firstIsTheApp =
+            first.outcome()->outcome == LaunchHandOver::Outcome::BecomeTheApp;
+        const LaunchThread& app = firstIsTheApp ? first : second;
+        const LaunchThread& other = firstIsTheApp ? second : first;
+        QCOMPARE(app.outcome()->outcome, LaunchHandOver::Outcome::BecomeTheApp);
+        QCOMPARE(other.outcome()->outcome, LaunchHandOver::Outcome::HandedOver);
+        QCOMPARE(other.outcome()->result, SingleInstance::HandOver::Delivered);
+        // The sender is answered before the app acts on its message.
+        QTRY_COMPARE_WITH_TIMEOUT(app.received(), QStringList{other.link()}, 10000);
+    }
+
+    // What a launch comes to when no running app takes its link.
+    void aLaunchThatNoAppAnswers_data()
+    {
+        QTest::addColumn<QString>("holder"); // what holds the lock as the launch starts
+        QTest::addColumn<LaunchHandOver::Outcome>("outcome");
+        QTest::addColumn<SingleInstance::HandOver>("result");
+        QTest::newRow("nobody: it becomes the app")
+            << QStringLiteral("none") << LaunchHandOver::Outcome::BecomeTheApp
+            << SingleInstance::HandOver::NoAnswer;
+        QTest::newRow("an app that takes nothing")
+            << QStringLiteral("stuck") << LaunchHandOver::Outcome::HandedOver
+            << SingleInstance::HandOver::NoAnswer;
+        QTest::newRow("a closing app that does not close in time")
+            << QStringLiteral("closing") << LaunchHandOver::Outcome::ClosingAppStayed
+            << SingleInstance::HandOver::NoAnswer;
+    }
+
+    void aLaunchThatNoAppAnswers()
+    {
+        QFETCH(QString, holder);
+        QFETCH(LaunchHandOver::Outcome, outcome);
+        QFETCH(SingleInstance::HandOver, result);
+        QTemporaryDir folder;
+        SingleInstance running(folder.path());
+        if (holder != QLatin1String("none"))
+            QCOMPARE(running.claim(), SingleInstance::Claim::Ours);
+        if (holder == QLatin1String("closing"))
+            QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+        QSignalSpy received(&running, &SingleInstance::messageReceived);
+
+        // The running app's event loop does not run while this waits.
+        SingleInstance launch(folder.path());
+        const LaunchHandOver came = claimOrHandOver(launch, raise, raise, 300ms, 300ms);
+        QCOMPARE(came.outcome, outcome);
+        QCOMPARE(came.result, result);
+        QCOMPARE(SingleInstance(folder.path()).claim(), SingleInstance::Claim::Taken);
+        QTest::qWait(200);
+        QCOMPARE(received.size(), 0);
     }
 
     void aLaterLaunchDoesNotWaitForAnAppThatIsNotClosing()
