@@ -11,12 +11,6 @@ WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& pr
 {
     auto* view = new WebViewTab(tab, profile, parent, start);
     QObject::connect(view, &WebViewTab::scrolled, &browser, &BrowserModel::onScroll);
-    QObject::connect(view, &WebViewTab::fullScreenChanged, &browser, [&browser](bool on) {
-        if (on)
-            browser.enterFullscreen();
-        else
-            browser.exitFullscreen();
-    });
     // The page never waits for the history.
     QObject::connect(
         view, &WebViewTab::visited, view,

@@ -34,6 +34,12 @@ WebViewModel* BrowserModel::currentTab() const
     return m_tabs.at(m_currentIndex);
 }
 
+bool BrowserModel::isFullscreen() const
+{
+    const WebViewModel* tab = currentTab();
+    return tab && tab->isFullscreen();
+}
+
 QString BrowserModel::nextTabId()
 {
     // Views are keyed by id, so two tabs made within one millisecond take the
@@ -52,6 +58,10 @@ WebViewModel* BrowserModel::addTab(const QString& address)
     if (url.isValid() && !url.isEmpty())
         tabUrl = url;
     auto* tab = new WebViewModel(nextTabId(), tabUrl);
+    connect(tab, &WebViewModel::fullscreenChanged, this, [this, tab] {
+        if (tab == currentTab())
+            emit changed();
+    });
     m_tabs.append(tab);
     m_currentIndex = int(m_tabs.size()) - 1;
     emit changed();
@@ -103,22 +113,6 @@ void BrowserModel::showHeader()
         return;
     m_isHeaderVisible = true;
     m_lastScrollY = 0;
-    emit changed();
-}
-
-void BrowserModel::enterFullscreen()
-{
-    if (m_isFullscreen)
-        return;
-    m_isFullscreen = true;
-    emit changed();
-}
-
-void BrowserModel::exitFullscreen()
-{
-    if (!m_isFullscreen)
-        return;
-    m_isFullscreen = false;
     emit changed();
 }
 

@@ -11,7 +11,8 @@
 namespace zv {
 
 // The open tabs, the current tab and the header flags. Owns each tab's
-// WebViewModel from addTab until the tab is closed.
+// WebViewModel from addTab until the tab is closed. Full screen is each tab's
+// own; the model reports the current tab's.
 class BrowserModel : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +25,8 @@ public:
     int currentIndex() const { return m_currentIndex; }
     WebViewModel* currentTab() const;
     bool isHeaderVisible() const { return m_isHeaderVisible; }
-    bool isFullscreen() const { return m_isFullscreen; }
+    // Whether the current tab's page shows an element full screen.
+    bool isFullscreen() const;
 
     // Opens a tab and makes it current; at the limit gives the current tab.
     WebViewModel* addTab(const QString& address);
@@ -32,8 +34,6 @@ public:
     void switchTab(int index);
     void closeAllTabs();
     void showHeader();
-    void enterFullscreen();
-    void exitFullscreen();
     void onScroll(int y);
 
 signals:
@@ -47,7 +47,6 @@ private:
     QList<WebViewModel*> m_tabs;
     int m_currentIndex = -1;
     bool m_isHeaderVisible = true;
-    bool m_isFullscreen = false;
     int m_lastScrollY = 0;
     int m_scrollAccumulator = 0;
     std::chrono::microseconds m_lastHeaderToggle;

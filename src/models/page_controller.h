@@ -29,6 +29,8 @@ public:
     virtual void requestClose(std::function<void()> close) = 0;
     // The system's print dialog for the page.
     virtual void print() = 0;
+    // Takes the page out of full screen, if it shows anything so.
+    virtual void exitFullScreen() = 0;
 };
 
 } // namespace zv

@@ -43,4 +43,13 @@ void WebViewModel::setServiceName(const QString& name)
     emit changed();
 }
 
+void WebViewModel::setFullscreen(bool on)
+{
+    if (m_isFullscreen == on)
+        return;
+    m_isFullscreen = on;
+    emit fullscreenChanged(on);
+    emit changed();
+}
+
 } // namespace zv

@@ -20,15 +20,20 @@ public:
     const std::optional<QString>& serviceName() const { return m_serviceName; }
     double progress() const { return m_progress; }
     bool isLoading() const { return m_isLoading; }
+    // Whether the tab's page shows an element full screen.
+    bool isFullscreen() const { return m_isFullscreen; }
 
     void updateTitle(const QString& title);
     void updateProgress(double progress);
     void setLoading(bool loading);
     void updateUrl(const std::optional<QUrl>& url);
     void setServiceName(const QString& name);
+    // Notifies only on a change.
+    void setFullscreen(bool on);
 
 signals:
     void changed();
+    void fullscreenChanged(bool on);
 
 private:
     QString m_id;
@@ -37,6 +42,7 @@ private:
     std::optional<QString> m_serviceName;
     double m_progress = 0.0;
     bool m_isLoading = false;
+    bool m_isFullscreen = false;
 };
 
 } // namespace zv

@@ -34,6 +34,27 @@ std::pair<QNetworkCookie, QUrl> portable(QNetworkCookie cookie)
 
 } // namespace
 
+// One holder's claim on a profile, released when the holder goes.
+class ProfileHold final : public QObject {
+public:
+    ProfileHold(WebProfile& owner, QWebEngineProfile* profile, QObject* holder)
+        : QObject(holder)
+        , m_owner(&owner)
+        , m_profile(profile)
+    {
+        ++owner.m_holders[profile];
+    }
+    ~ProfileHold() override
+    {
+        if (m_owner)
+            m_owner->release(m_profile);
+    }
+
+private:
+    QPointer<WebProfile> m_owner;
+    QWebEngineProfile* m_profile;
+};
+
 WebProfile::WebProfile(QString userAgent, QString storageRoot, QObject* parent)
     : QObject(parent)
     , m_userAgent(std::move(userAgent))
@@ -166,19 +187,20 @@ void WebProfile::retire(QWebEngineProfile* old, const QString& folder)
 
 void WebProfile::keepProfileWhile(QWebEngineProfile* profile, QObject* holder)
 {
-    if (!profile || !holder)
+    if (profile && holder)
+        new ProfileHold(*this, profile, holder);
+}
+
+void WebProfile::release(QWebEngineProfile* profile)
+{
+    if (--m_holders[profile] > 0)
         return;
-    ++m_holders[profile];
-    connect(holder, &QObject::destroyed, this, [this, profile] {
-        if (--m_holders[profile] > 0)
-            return;
-        m_holders.remove(profile);
-        // Replaced meanwhile: it and its folder go now.
-        if (m_waitingFolders.contains(profile)) {
-            m_folders.retire(m_waitingFolders.take(profile));
-            profile->deleteLater();
-        }
-    });
+    m_holders.remove(profile);
+    // Replaced meanwhile: it and its folder go now.
+    if (m_waitingFolders.contains(profile)) {
+        m_folders.retire(m_waitingFolders.take(profile));
+        profile->deleteLater();
+    }
 }
 
 void WebProfile::clearHttpCache(Done done)

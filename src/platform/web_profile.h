@@ -39,7 +39,8 @@ public:
 
     // A page of `profile` that may outlive its tab (it prints, or waits for a
     // frame) keeps that profile, and its store folder, until `holder` has gone,
-    // should a clearing replace it meanwhile.
+    // should a clearing replace it meanwhile. The hold is a child of `holder`, so
+    // it goes with it whatever else is done to `holder` (its signals cut, say).
     void keepProfileWhile(QWebEngineProfile* profile, QObject* holder);
 
     void clearAllCaches(Done done) override;
@@ -51,6 +52,8 @@ signals:
     void profileReplaced(QWebEngineProfile* fresh);
 
 private:
+    friend class ProfileHold;
+    void release(QWebEngineProfile* profile);
     QWebEngineProfile* createProfile(const QString& folder);
     void switchTo(const QString& folder, const QString& previous);
     void retire(QWebEngineProfile* old, const QString& folder);

@@ -2,6 +2,8 @@
 // printing, file uploads and permission requests.
 #include "app_harness.h"
 #include "engine_environment.h"
+#include "manual_timers.h"
+#include "page_surfaces.h"
 #include "settle.h"
 #include "tab_harness.h"
 
@@ -81,13 +83,6 @@ QString printedFile(const QString& name)
     return file;
 }
 
-// Sends the printer to a PDF file, as a user picking "Print to File (PDF)" does.
-void printToFile(QPrinter& printer, const QString& file)
-{
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-}
-
 QByteArray pngImage()
 {
     QImage image(40, 40, QImage::Format_RGB32);
@@ -98,69 +93,6 @@ QByteArray pngImage()
     image.save(&buffer, "PNG");
     return bytes;
 }
-
-// Answers every page dialog that opens, as told, and remembers what each said.
-class DialogAnswerer : public QObject {
-public:
-    struct Seen {
-        QString title;
-        QString host;
-        QStringList texts;
-        bool offeredToStop = false;
-    };
-
-    bool accept = true;
-    QString typed;
-    bool stopWhenOffered = false;
-    // How long a dialog stays up before the answer, as a slow user leaves it.
-    int answerAfterMs = 0;
-    QList<Seen> seen;
-
-    DialogAnswerer()
-    {
-        connect(&m_poll, &QTimer::timeout, this, &DialogAnswerer::answer);
-        m_poll.start(20);
-    }
-
-private:
-    void answer()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<PageDialog*>(widget);
-            if (!dialog || !dialog->isVisible() || m_answered.contains(dialog))
-                continue;
-            if (answerAfterMs > 0) {
-                if (m_waiting != dialog) {
-                    m_waiting = dialog;
-                    m_shown.start();
-                }
-                if (m_shown.elapsed() < answerAfterMs)
-                    continue;
-            }
-            m_answered << dialog;
-            Seen what;
-            what.title = dialog->windowTitle();
-            for (QLabel* label : dialog->findChildren<QLabel*>()) {
-                QVERIFY(label->textFormat() == Qt::PlainText);
-                what.texts << label->text();
-            }
-            what.host = what.texts.value(1);
-            auto* stop = dialog->findChild<QCheckBox*>(u"pageDialogStop"_s);
-            what.offeredToStop = stop != nullptr;
-            if (stop && stopWhenOffered)
-                stop->setChecked(true);
-            if (auto* field = dialog->findChild<QLineEdit*>(u"pageDialogField"_s))
-                field->setText(typed);
-            seen << what;
-            (accept ? dialog->acceptButton() : dialog->rejectButton())->click();
-        }
-    }
-
-    QTimer m_poll;
-    QList<QPointer<PageDialog>> m_answered;
-    QPointer<PageDialog> m_waiting;
-    QElapsedTimer m_shown;
-};
 
 } // namespace
 
@@ -683,6 +615,73 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 60000);
         }
         PrintJob::setDialog({});
+    }
+
+    // Some prints the engine never finishes: the page moved on, or no answer
+    // came at all. The job gives up and says so, and the next print is a job of
+    // its own rather than ignored. (A renderer that ends while its print is
+    // prepared takes Qt WebEngine 6.4.2 itself down, before the app hears of
+    // it: that case is not played here.)
+    void aPrintTheEngineNeverFinishesGivesUp_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("the page navigates") << u"navigates"_s;
+        QTest::newRow("no answer for two minutes") << u"silent"_s;
+    }
+
+    void aPrintTheEngineNeverFinishesGivesUp()
+    {
+        QFETCH(QString, what);
+        ManualTimers timers;
+        PrintJob::setTimerSource(&timers);
+        QTemporaryDir folder;
+        int asked = 0;
+        PrintJob::setDialog([&](QPrinter& printer, QWidget*) {
+            ++asked;
+            printToFile(printer, folder.filePath(u"never.pdf"_s));
+            printer.setResolution(300);
+            return true;
+        });
+        AppHarness app;
+        app.screen().openService(platform + u"/long"_s, u"Savdo"_s);
+        QVERIFY(app.waitForPage(platform + u"/long"_s));
+        auto* tab =
+            app.window.findChild<WebViewTab*>(u"webview_"_s + app.model().currentTab()->id());
+        QSignalSpy messages(&app.root->messageBar(), &MessageBar::messageShown);
+        // The engine already prints this page elsewhere: it answers the app's
+        // print with a warning and never a finish.
+        QPrinter elsewhere(QPrinter::HighResolution);
+        printToFile(elsewhere, folder.filePath(u"elsewhere.pdf"_s));
+        QSignalSpy elsewhereDone(tab->view(), &QWebEngineView::printFinished);
+        if (what == QLatin1String("silent"))
+            tab->view()->print(&elsewhere);
+
+        app.screen().printCurrentPage();
+        QPointer<PrintJob> job = PrintJob::current();
+        QVERIFY(job);
+        if (what == QLatin1String("navigates")) {
+            app.currentController()->load(QUrl(platform + u"/plain"_s));
+        } else {
+            QVERIFY(elsewhereDone.isEmpty());
+            timers.advance(PrintJob::giveUpAfter);
+        }
+        QTRY_VERIFY(!job);
+        QTRY_COMPARE(messages.size(), 1);
+        QCOMPARE(messages.at(0).at(0).toString(), u"Chop etib bo'lmadi"_s);
+        if (what == QLatin1String("silent"))
+            QTRY_COMPARE_WITH_TIMEOUT(elsewhereDone.size(), 1, 60000);
+
+        QVERIFY(app.waitForPage(what == QLatin1String("navigates") ? platform + u"/plain"_s
+                                                                   : platform + u"/long"_s));
+        app.screen().printCurrentPage();
+        QCOMPARE(asked, 2);
+        if (PrintJob::current())
+            timers.advance(PrintJob::giveUpAfter); // not waited for
+        QTRY_VERIFY(!PrintJob::current());
+        PrintJob::setTimerSource(nullptr);
+        PrintJob::setDialog({});
+        // The engine may still be painting on the printers it was given.
+        settle(std::chrono::milliseconds(3000));
     }
 
     // The tab goes while its print dialog is open: nothing prints, nothing of

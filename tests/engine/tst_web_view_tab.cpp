@@ -18,6 +18,7 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include <atomic>
 #include <csignal>
 #include <optional>
 
@@ -100,6 +101,21 @@ private slots:
         s.route(QStringLiteral("*"), QStringLiteral("/unanswered"), [](const PlatformRequest&) {
             PlatformResponse response = PlatformResponse::html("<title>Kech</title>");
             response.holdMs = 60000;
+            return response;
+        });
+        // Unanswered the first time, a file from then on (an export that was slow once).
+        s.route(QStringLiteral("*"), QStringLiteral("/export"), [](const PlatformRequest&) {
+            static std::atomic<int> asked{0};
+            if (asked++ == 0) {
+                PlatformResponse response = PlatformResponse::html("<title>Kech</title>");
+                response.holdMs = 60000;
+                return response;
+            }
+            PlatformResponse response;
+            response.contentType = "text/csv";
+            response.body = "a,b\n1,2\n";
+            response.headers << qMakePair(QByteArray("Content-Disposition"),
+                                          QByteArray("attachment; filename=\"hisobot.csv\""));
             return response;
         });
         s.route(QStringLiteral("*"), QStringLiteral("/elsewhere"), [](const PlatformRequest&) {
@@ -348,6 +364,31 @@ private slots:
         QTRY_COMPARE(began.size(), 2);
         QCOMPARE(began.at(1).at(0).toUrl(), QUrl(address));
         QCOMPARE(h.model->url(), QUrl(address));
+    }
+
+    // Every page hears of every download of the profile: one tab's file is none
+    // of another tab's, though both went to the same address.
+    void aDownloadBelongsToItsOwnTab()
+    {
+        const QString address = platform + QStringLiteral("/export");
+        TabHarness stopped(address);
+        QTRY_COMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/export")),
+                     1);
+        stopped.page()->triggerAction(QWebEnginePage::Stop);
+        QVERIFY(!stopped.waitForLoadEnd());
+        NoticePanel* panel = nullptr;
+        QTRY_VERIFY((panel = stopped.tab->unreachablePanel()) && panel->isVisible());
+        QCOMPARE(panel->text(), QStringLiteral("Sahifa yuklanishi to'xtatildi."));
+        // Past the moment the engine could still have told of a file for it.
+        settle(WebPage::fileNoticeWindow + std::chrono::seconds(1));
+
+        TabHarness downloading(address);
+        QVERIFY(!downloading.waitForLoadEnd());
+        QTRY_VERIFY(
+            downloading.tab->unreachablePanel()
+            && downloading.tab->unreachablePanel()->text().contains(QStringLiteral("fayl")));
+        settle();
+        QCOMPARE(panel->text(), QStringLiteral("Sahifa yuklanishi to'xtatildi."));
     }
 
     // A load replaced by another is cut short too: only the latest one speaks.

@@ -56,6 +56,7 @@ public:
     void load(const QUrl& url) override { m_log << QStringLiteral("load ") + url.toString(); }
     void requestClose(std::function<void()> close) override { close(); }
     void print() override { m_log << QStringLiteral("print ") + m_url; }
+    void exitFullScreen() override { m_log << QStringLiteral("exitFullScreen ") + m_url; }
 
 private:
     QString m_url;

@@ -177,17 +177,35 @@ private slots:
         QCOMPARE(model.currentIndex(), -1);
     }
 
-    void fullscreenNotifiesOnlyOnChange()
+    // Full screen is each tab's own: the model reports the current tab's, and
+    // notifies when that one changes.
+    void fullscreenFollowsTheCurrentTab()
     {
         BrowserModel model;
+        openTabs(model, 2);
+        WebViewModel* first = model.tabs().at(0);
+        WebViewModel* second = model.tabs().at(1);
         QSignalSpy changed(&model, &BrowserModel::changed);
-        model.exitFullscreen();
-        model.enterFullscreen();
-        model.enterFullscreen();
+
+        second->setFullscreen(true);
+        second->setFullscreen(true);
         QVERIFY(model.isFullscreen());
-        model.exitFullscreen();
+        QCOMPARE(changed.count(), 1);
+        // A tab in the background changes nothing the header follows.
+        first->setFullscreen(true);
+        QCOMPARE(changed.count(), 1);
+        first->setFullscreen(false);
+
+        model.switchTab(0);
         QVERIFY(!model.isFullscreen());
-        QCOMPARE(changed.count(), 2);
+        model.switchTab(1);
+        QVERIFY(model.isFullscreen());
+        // Closing the full-screen tab leaves no full screen behind.
+        model.closeTab(1);
+        QVERIFY(!model.isFullscreen());
+        changed.clear();
+        second->setFullscreen(false); // a late word from the closed tab's page
+        QCOMPARE(changed.count(), 0);
     }
 
     // Each step: milliseconds since the previous step, the scroll offset, and the

@@ -12,9 +12,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSignalSpy>
 #include <QStackedWidget>
 
 using namespace zv;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -127,16 +129,91 @@ private slots:
         Fixture f;
         f.screen->openService(f.url(1), QStringLiteral("Savdo"));
         QTRY_COMPARE(f.content()->y(), 45);
+        QSignalSpy messages(&f.messages, &MessageBar::messageShown);
 
-        f.model.enterFullscreen();
+        f.model.currentTab()->setFullscreen(true);
         QTest::qWait(BrowserScreen::slideDurationMs / 3);
         QVERIFY(f.header()->y() < 0 && f.header()->y() > -45); // on its way
         QTRY_COMPARE(f.header()->y(), -45);
         QTRY_COMPARE(f.content()->y(), 0);
+        // The user is told how to leave.
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.at(0).at(0).toString(), u"Chiqish uchun Esc tugmasini bosing"_s);
 
-        f.model.exitFullscreen();
+        f.model.currentTab()->setFullscreen(false);
         QTRY_COMPARE(f.header()->y(), 0);
         QTRY_COMPARE(f.content()->y(), 45);
+    }
+
+    // Whatever takes a full-screen page out of sight brings the header back, and
+    // the page leaves full screen where it lives on.
+    void everyWayOutOfAFullScreenPageBringsTheHeaderBack_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("pageLivesOn");
+        QTest::newRow("Escape") << u"Escape"_s << true;
+        QTest::newRow("Alt+Home") << u"Alt+Home"_s << true;
+        QTest::newRow("Ctrl+Tab") << u"Ctrl+Tab"_s << true;
+        QTest::newRow("a tab chosen in the strip") << u"strip"_s << true;
+        QTest::newRow("Ctrl+W") << u"Ctrl+W"_s << false;
+        QTest::newRow("the settings page") << u"settings"_s << true;
+        QTest::newRow("a deep link") << u"deep link"_s << true;
+        QTest::newRow("all tabs closed by a switch of servers") << u"test mode"_s << false;
+    }
+
+    void everyWayOutOfAFullScreenPageBringsTheHeaderBack()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, pageLivesOn);
+        Fixture f;
+        f.openTabs(2);
+        QApplication::setActiveWindow(&f.window);
+        WebViewModel* page = f.model.currentTab();
+        page->setFullscreen(true);
+        QTRY_COMPARE(f.header()->y(), -45);
+        f.log.clear();
+
+        const QHash<QString, QKeySequence> keys{
+            {u"Escape"_s, QKeySequence(Qt::Key_Escape)},
+            {u"Alt+Home"_s, QKeySequence(Qt::ALT | Qt::Key_Home)},
+            {u"Ctrl+Tab"_s, QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+            {u"Ctrl+W"_s, QKeySequence(Qt::CTRL | Qt::Key_W)}};
+        QSignalSpy settings(f.screen, &BrowserScreen::settingsRequested);
+        if (keys.contains(way))
+            QTest::keySequence(&f.window, keys.value(way));
+        else if (way == QLatin1String("strip"))
+            QTest::mouseClick(f.find(u"tab_"_s + f.model.tabs().at(0)->id()), Qt::LeftButton);
+        else if (way == QLatin1String("settings"))
+            f.screen->openSettings();
+        else if (way == QLatin1String("deep link"))
+            f.screen->handleDeepLink(QUrl(u"https://hamkor.zarvona.test/"_s));
+        else
+            f.screen->settingsClosed(SettingsResult::TestModeOn);
+        QApplication::processEvents();
+
+        QCOMPARE(f.log, pageLivesOn ? QStringList{u"exitFullScreen "_s + f.url(1)} : QStringList{});
+        QVERIFY(!f.model.isFullscreen());
+        if (pageLivesOn)
+            QVERIFY(!page->isFullscreen());
+        QCOMPARE(settings.size(), way == QLatin1String("settings") ? 1 : 0);
+        QTRY_COMPARE(f.header()->y(), 0);
+        QVERIFY(f.header()->isVisible());
+        // The header's controls work: home shows the home page.
+        f.find<QAbstractButton>(u"homeButton"_s)->click();
+        QVERIFY(f.screen->isShowingHomePage());
+        QCOMPARE(f.header()->y(), 0);
+    }
+
+    // Escape belongs to the page unless it shows something full screen.
+    void escapeIsThePagesOutsideFullScreen()
+    {
+        Fixture f;
+        f.openTabs(1);
+        QApplication::setActiveWindow(&f.window);
+        QTest::keySequence(&f.window, QKeySequence(Qt::Key_Escape));
+        QApplication::processEvents();
+        QVERIFY(f.log.isEmpty());
+        QVERIFY(!f.screen->isShowingHomePage());
     }
 
     void emptyTabListAlwaysShowsTheHomePage()

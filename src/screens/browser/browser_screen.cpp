@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QShortcut>
 
 namespace zv {
 
@@ -212,6 +213,9 @@ void BrowserScreen::rebuild()
         // Not at once: the last tab may close from inside its own page's signal
         // (its leave-page question answered).
         if (m_tabStack) {
+            // Its pages let go first, as a closed tab's does: nothing they ask
+            // on their way out reaches the user.
+            m_tabStack->sync(m_model);
             m_tabStack->hide();
             m_tabStack->deleteLater();
             m_tabStack = nullptr;
@@ -233,9 +237,16 @@ void BrowserScreen::rebuild()
             m_tabStack->show();
     }
     m_homePage->setVisible(!showTabs);
+    followShownTab();
 
     const int headerHeight = m_showHomePage ? headerHeightHome : headerHeightTabs;
-    const bool headerInView = !m_model.isFullscreen();
+    // Out of view only while the page on screen is full screen, whatever left
+    // it there.
+    const WebViewModel* shown = shownTab();
+    const bool headerInView = !shown || !shown->isFullscreen();
+    m_exitFullScreenKey->setEnabled(!headerInView);
+    if (m_headerWasInView && !headerInView)
+        m_messages.showMessage(fullScreenMessage);
     m_header->setFixedHeight(headerHeight);
     // The slide in and out of full screen animates. The header's room for the
     // progress bar (42 or 45 pixels) comes at once: animated, it resized the page
@@ -247,6 +258,30 @@ void BrowserScreen::rebuild()
     moveTo(m_contentInset, headerInView ? headerHeight : 0, slide);
     m_header->raise();
     layoutRegions();
+}
+
+WebViewModel* BrowserScreen::shownTab() const
+{
+    return isShowingHomePage() ? nullptr : m_model.currentTab();
+}
+
+void BrowserScreen::followShownTab()
+{
+    WebViewModel* shown = shownTab();
+    if (m_shownTab == shown)
+        return;
+    leaveFullScreen(m_shownTab);
+    m_shownTab = shown;
+}
+
+void BrowserScreen::leaveFullScreen(WebViewModel* tab)
+{
+    if (!tab || !tab->isFullscreen())
+        return;
+    if (PageController* controller = controllerFor(tab->id()))
+        controller->exitFullScreen();
+    // Said at once: the page's own word may never come (a renderer that hangs).
+    tab->setFullscreen(false);
 }
 
 void BrowserScreen::_buildHeader()

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+class QShortcut;
+
 namespace zv {
 
 class BrowserModel;
@@ -43,6 +45,8 @@ public:
     static constexpr std::chrono::milliseconds startPagePause{100};
     static inline const QString tabLimitMessage =
         QStringLiteral("Ko'pi bilan 20 ta tab ochish mumkin");
+    static inline const QString fullScreenMessage =
+        QStringLiteral("Chiqish uchun Esc tugmasini bosing");
 
     BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeModel& theme, MessageBar& messages,
                   QWidget* parent = nullptr);
@@ -133,6 +137,12 @@ private:
                             void (PageController::*go)());
     // The current tab's page handle, while its tab shows.
     PageController* liveController() const;
+    // The tab whose page is on screen; none while the home page shows.
+    WebViewModel* shownTab() const;
+    // Takes the tab's page out of full screen, if it is.
+    void leaveFullScreen(WebViewModel* tab);
+    // A page that goes out of sight leaves full screen: nothing would show how.
+    void followShownTab();
 
     BrowserModel& m_model;
     ServiceFlags& m_flags;
@@ -161,6 +171,9 @@ private:
     HomePage* m_homePage;
     QPointer<TabStack> m_tabStack;
     bool m_headerWasInView = true;
+    // The tab last shown, to take out of full screen when it goes out of sight.
+    QPointer<WebViewModel> m_shownTab;
+    QShortcut* m_exitFullScreenKey = nullptr;
     QVariantAnimation m_headerTop;
     QVariantAnimation m_contentInset;
 };

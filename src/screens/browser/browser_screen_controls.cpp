@@ -150,6 +150,7 @@ void BrowserScreen::onServicesMenuChoice(const MenuEntry& entry)
 void BrowserScreen::openSettings()
 {
     // The app pushes the settings page and hands its result to settingsClosed().
+    leaveFullScreen(shownTab());
     emit settingsRequested();
 }
 
@@ -216,6 +217,12 @@ void BrowserScreen::installShortcuts()
     add({QKeySequence(Qt::ALT | Qt::Key_F)}, &BrowserScreen::_showServicesMenu);
     add({QKeySequence(Qt::CTRL | Qt::Key_W)}, &BrowserScreen::closeCurrentTab);
     add({QKeySequence(Qt::CTRL | Qt::Key_P)}, &BrowserScreen::printCurrentPage);
+    // Only while a page is full screen: otherwise Escape is the page's.
+    m_exitFullScreenKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_exitFullScreenKey->setContext(Qt::WindowShortcut);
+    m_exitFullScreenKey->setEnabled(false);
+    connect(m_exitFullScreenKey, &QShortcut::activated, this,
+            [this] { leaveFullScreen(shownTab()); });
     add({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
         [this] { showAdjacentTab(1); });
     add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),

@@ -145,8 +145,13 @@ void TabStack::retire(QWidget* view, bool afterFrame)
     removeWidget(view);
     view->hide();
     detach(view);
+    // Never deleted outright: the call may come inside one of its page's own
+    // signals or nested loops.
     if (afterFrame)
-        afterNextFrame(*this, [view = QPointer<QWidget>(view)] { delete view; });
+        afterNextFrame(*this, [view = QPointer<QWidget>(view)] {
+            if (view)
+                view->deleteLater();
+        });
     else
         view->deleteLater();
 }

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -23,6 +22,12 @@ PrintJob::Dialog& dialog()
     return ask;
 }
 
+const TimerSource*& timers()
+{
+    static const TimerSource* source = &TimerSource::system();
+    return source;
+}
+
 QPointer<PrintJob>& running()
 {
     static QPointer<PrintJob> job;
@@ -36,20 +41,26 @@ void PrintJob::setDialog(Dialog ask)
     dialog() = ask ? std::move(ask) : Dialog(systemDialog);
 }
 
+void PrintJob::setTimerSource(const TimerSource* source)
+{
+    timers() = source ? source : &TimerSource::system();
+}
+
 PrintJob* PrintJob::current()
 {
     return running();
 }
 
-PrintJob::PrintJob(QWebEngineView& view)
+PrintJob::PrintJob(QWebEngineView& view, Report report)
     : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
     , m_view(&view)
+    , m_report(std::move(report))
 {
     running() = this;
     // The pages must go before the engine's profile does, and no printer may
     // be freed under the engine: the job ends before the app's objects go.
     if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &PrintJob::giveUp);
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { giveUp(Teardown::Now); });
 }
 
 PrintJob::~PrintJob()
@@ -58,11 +69,11 @@ PrintJob::~PrintJob()
         running() = nullptr;
 }
 
-PrintJob* PrintJob::start(QWebEngineView& view, QWidget* dialogParent)
+PrintJob* PrintJob::start(QWebEngineView& view, QWidget* dialogParent, Report report)
 {
     if (current())
         return nullptr;
-    auto* job = new PrintJob(view);
+    auto* job = new PrintJob(view, std::move(report));
     const QPointer<PrintJob> self(job);
     job->m_asking = true;
     const bool go = dialog()(*job->m_printer, dialogParent);
@@ -78,10 +89,15 @@ PrintJob* PrintJob::start(QWebEngineView& view, QWidget* dialogParent)
         return nullptr;
     }
     connect(job->m_view, &QWebEngineView::printFinished, job, &PrintJob::finish);
+    // The engine never finishes a print whose page moved on or lost its renderer.
+    if (QWebEnginePage* page = job->m_view->page()) {
+        connect(page, &QWebEnginePage::loadStarted, job, [job] { job->giveUp(Teardown::Later); });
+        connect(page, &QWebEnginePage::renderProcessTerminated, job,
+                [job] { job->giveUp(Teardown::Later); });
+    }
     job->m_printing = true;
+    job->startGivingUp();
     job->m_view->print(job->m_printer.get());
-    if (job->m_kept)
-        job->startGivingUp();
     return job;
 }
 
@@ -99,58 +115,68 @@ void PrintJob::keep(QWebEngineView* view)
         page->setAudioMuted(true);
     view->hide();
     view->setParent(nullptr);
-    // While the print dialog is open nothing prints yet: start() ends the job
-    // once the dialog closes.
-    if (m_printing)
-        startGivingUp();
 }
 
 void PrintJob::startGivingUp()
 {
     if (m_giveUp)
         return;
-    m_giveUp = new QTimer(this);
-    m_giveUp->setSingleShot(true);
-    connect(m_giveUp, &QTimer::timeout, this, &PrintJob::giveUp);
-    m_giveUp->start(giveUpAfter);
+    m_giveUp = timers()->start(giveUpAfter, [this] { giveUp(Teardown::Later); });
 }
 
 void PrintJob::finish(bool ok)
 {
+    if (m_ended)
+        return;
     // The engine is done with the printer and the view; the view goes once its
     // signal has returned.
     m_printing = false;
     if (m_kept && m_view)
         m_view->deleteLater();
-    emit finished(ok);
-    end();
+    tellAndEnd(ok);
 }
 
-void PrintJob::giveUp()
+void PrintJob::giveUp(Teardown teardown)
 {
     // The dialog's own loop is still running on the printer: start() ends the
     // job once it returns.
-    if (m_asking)
+    if (m_ended || m_asking)
         return;
     // The engine may still paint on the printer: it stays, unfreed, for as long
-    // as the process does. The kept view goes now, before the profile its page
-    // uses (the app may be on its way out).
+    // as the process does.
     if (m_printing)
         (void)m_printer.release();
     m_printing = false;
-    if (m_kept && m_view)
-        delete m_view.data();
+    // At quit the kept view goes now, before the profile its page uses; else
+    // later, as this may be its page's own signal.
+    if (m_kept && m_view) {
+        if (teardown == Teardown::Now)
+            delete m_view.data();
+        else
+            m_view->deleteLater();
+    }
+    tellAndEnd(false);
+}
+
+void PrintJob::tellAndEnd(bool ok)
+{
+    const Report report = std::exchange(m_report, {});
     end();
+    if (report)
+        report(ok);
 }
 
 void PrintJob::end()
 {
+    m_ended = true;
     if (running() == this)
         running() = nullptr;
-    if (m_view)
+    if (m_view) {
         m_view->disconnect(this);
-    if (m_giveUp)
-        m_giveUp->stop();
+        if (QWebEnginePage* page = m_view->page())
+            page->disconnect(this);
+    }
+    // The give-up timer goes with the job: this may be its own call.
     deleteLater();
 }
 

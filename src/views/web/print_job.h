@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/timer.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -8,7 +10,6 @@
 #include <memory>
 
 class QPrinter;
-class QTimer;
 class QWebEngineView;
 class QWidget;
 
@@ -18,9 +19,11 @@ namespace zv {
 // renders the page onto the printer on a thread of its own, and needs the
 // printer, and the view whose page prints, until its finish. So the job owns its
 // printer until its own finish, and takes the view over when its tab lets go of
-// it (the tab closed, or given a fresh page): hidden, muted, out of the window,
-// and given up after giveUpAfter if the finish never comes. A printer the engine
-// may still paint on is never freed. One job runs at a time in the app.
+// it (the tab closed, or given a fresh page): hidden, muted, out of the window.
+// The finish may never come (the page navigates meanwhile, its renderer ends):
+// then the job gives up, at once on those, and giveUpAfter after the engine got
+// the printer in any case. A printer the engine may still paint on is never
+// freed. One job runs at a time in the app.
 class PrintJob final : public QObject {
     Q_OBJECT
 public:
@@ -29,11 +32,16 @@ public:
     using Dialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
     static void setDialog(Dialog dialog);
     static constexpr std::chrono::minutes giveUpAfter{2};
+    // What times the give-up; none: the system's timers.
+    static void setTimerSource(const TimerSource* timers);
+
+    // How a print went, told once; a print that never started tells nothing.
+    using Report = std::function<void(bool ok)>;
 
     // Asks where to print `view`'s page, and prints it. None when a job runs
     // already, or nothing was printed (the dialog cancelled, the view let go of
-    // meanwhile).
-    static PrintJob* start(QWebEngineView& view, QWidget* dialogParent);
+    // meanwhile). `report` hears the end however soon it comes.
+    static PrintJob* start(QWebEngineView& view, QWidget* dialogParent, Report report = {});
     // The job under way, if any.
     static PrintJob* current();
 
@@ -43,17 +51,15 @@ public:
     // The view's tab lets go of it: the job keeps it until the print has ended.
     void keep(QWebEngineView* view);
 
-signals:
-    // Once, with how it went; the job goes right after.
-    void finished(bool ok);
-
 private:
-    explicit PrintJob(QWebEngineView& view);
+    PrintJob(QWebEngineView& view, Report report);
+    enum class Teardown { Now, Later };
     void finish(bool ok);
     // Ends the job without waiting for its finish (the app quits, or the finish
-    // never came).
-    void giveUp();
+    // will not come), as a failed print.
+    void giveUp(Teardown teardown);
     void startGivingUp();
+    void tellAndEnd(bool ok);
     void end();
 
     std::unique_ptr<QPrinter> m_printer;
@@ -61,7 +67,9 @@ private:
     bool m_kept = false;     // the view is the job's now
     bool m_asking = false;   // the print dialog is open on the printer
     bool m_printing = false; // the engine has the printer
-    QTimer* m_giveUp = nullptr;
+    bool m_ended = false;
+    Report m_report;
+    std::unique_ptr<OneShotTimer> m_giveUp;
 };
 
 } // namespace zv

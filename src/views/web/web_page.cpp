@@ -76,10 +76,10 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
     // own navigation. (The request's page() is not asked: Qt WebEngine 6.4
     // crashes on it for a request with no page behind it.)
     connect(profile, &QWebEngineProfile::downloadRequested, this,
-            [this](QWebEngineDownloadRequest* download) {
-                if (!m_navigating.isEmpty() && download->url() == m_navigating)
-                    emit fileRefused();
-            });
+            [this](QWebEngineDownloadRequest* download) { onDownloadRequested(download->url()); });
+    m_navigationSettles.setSingleShot(true);
+    m_navigationSettles.setInterval(fileNoticeWindow);
+    connect(&m_navigationSettles, &QTimer::timeout, this, [this] { m_navigating.clear(); });
     connect(this, &QWebEnginePage::newWindowRequested, this, &WebPage::onNewWindow);
     connect(this, &QWebEnginePage::fullScreenRequested, this, &WebPage::onFullScreen);
     connect(this, &QWebEnginePage::certificateError, this, &WebPage::onCertificateError);
@@ -117,8 +117,10 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
 {
     // Subframes go through the same decision as the main frame.
     if (decideNavigation(url) == NavigationDecision::Allow) {
-        if (isMainFrame)
+        if (isMainFrame) {
             m_navigating = url;
+            m_navigationSettles.stop();
+        }
         return true;
     }
     if (isMainFrame && type == NavigationTypeRedirect)
@@ -141,6 +143,10 @@ void WebPage::onNewWindow(QWebEngineNewWindowRequest& request)
 
 void WebPage::onFullScreen(QWebEngineFullScreenRequest request)
 {
+    if (m_refusesRequests && request.toggleOn()) {
+        request.reject();
+        return;
+    }
     request.accept();
     emit fullScreenChanged(request.toggleOn());
 }
@@ -151,8 +157,26 @@ void WebPage::onCertificateError(QWebEngineCertificateError error)
     error.rejectCertificate();
 }
 
+void WebPage::onDownloadRequested(const QUrl& url)
+{
+    // Another page's download of the same address is none of this one's.
+    if (m_navigating.isEmpty() || url != m_navigating)
+        return;
+    m_navigating.clear();
+    m_navigationSettles.stop();
+    emit fileRefused();
+}
+
 void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
+    // A navigation that showed a page or failed was no file; one that stopped
+    // may have been, for a moment. An earlier load ending says nothing of it.
+    if (!m_navigating.isEmpty() && info.url() == m_navigating) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
+            m_navigationSettles.start();
+        else if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            m_navigating.clear();
+    }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         // A page that was stopped from showing dialogs may ask again after its next load.
@@ -206,6 +230,8 @@ void WebPage::onPermissionRequested(const QUrl& origin, Feature feature)
 bool WebPage::askUser(PageDialog::Kind kind, const QUrl& origin, const QString& text,
                       QString* value)
 {
+    if (m_refusesRequests)
+        return false;
     emit viewWanted();
     if (m_dialogsStopped)
         return false;
@@ -236,7 +262,7 @@ void WebPage::onPrintRequested()
     // print dialog: as with its dialogs, the third request of a burst first
     // offers to stop its requests.
     // While a print is asked or under way, more requests change nothing.
-    if (m_printsStopped || PrintJob::current())
+    if (m_refusesRequests || m_printsStopped || PrintJob::current())
         return;
     emit viewWanted();
     const QPointer<WebPage> page(this);

@@ -3,6 +3,7 @@
 #include "utils/request_burst.h"
 #include "views/web/page_dialog.h"
 
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -23,6 +24,10 @@ class WebPage : public QWebEnginePage {
 public:
     explicit WebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
+    // How long after a stopped navigation a download of its address still
+    // counts as that navigation's file.
+    static constexpr std::chrono::seconds fileNoticeWindow{3};
+
     // Stands in for the system's file dialog of an upload field (tests do); none
     // restores the engine's own dialog.
     using FileChooser = std::function<QStringList(
@@ -33,6 +38,10 @@ public:
     // address in its place).
     QString documentTitle() const;
     static bool isAddressStandIn(const QString& title, const QUrl& url);
+
+    // Its tab has gone: from now on every dialog the page asks for is answered as
+    // dismissed, and its requests to print or go full screen are refused.
+    void refuseRequests() { m_refusesRequests = true; }
 
 signals:
     void loadBegan(const QUrl& url);
@@ -84,13 +93,19 @@ private:
     void onPrintRequested();
     void allowPrintRequests();
 
-    // Where the page's latest main-frame navigation goes (after its redirects).
+    void onDownloadRequested(const QUrl& url);
+
+    // Where the page's main-frame navigation goes (after its redirects) while a
+    // download may still turn out to be it: until it showed a page or failed,
+    // or a little after it stopped (the engine may tell of the file after that).
     QUrl m_navigating;
+    QTimer m_navigationSettles;
     // Three requests in a burst offer to stop the page's further ones.
     RequestBurst m_dialogBurst;
     bool m_dialogsStopped = false;
     RequestBurst m_printBurst;
     bool m_printsStopped = false;
+    bool m_refusesRequests = false;
 };
 
 } // namespace zv

@@ -90,4 +90,9 @@ void WebViewController::print()
     m_tab.print();
 }
 
+void WebViewController::exitFullScreen()
+{
+    m_tab.exitFullScreen();
+}
+
 } // namespace zv

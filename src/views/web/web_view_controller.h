@@ -23,6 +23,7 @@ public:
     void load(const QUrl& url) override;
     void requestClose(std::function<void()> close) override;
     void print() override;
+    void exitFullScreen() override;
 
 private:
     WebViewTab& m_tab;

@@ -120,8 +120,13 @@ void WebViewTab::joinView()
 
 void WebViewTab::leave()
 {
+    if (m_left)
+        return;
     m_left = true;
     m_scrollTimer.stop();
+    // Nothing may ask the user about a tab that is gone.
+    if (m_page)
+        m_page->refuseRequests();
     // A clearing's fresh profile is none of its business any more; the profile
     // its page uses stays until the tab has gone.
     if (m_profile) {
@@ -174,7 +179,10 @@ void WebViewTab::attachPage(QWebEngineProfile* profile)
     connect(m_page, &WebPage::fileRefused, this, &WebViewTab::onFileRefused);
     connect(m_page, &WebPage::loadEnded, this, &WebViewTab::onLoadEnded);
     connect(m_page, &WebPage::verticalScrollChanged, this, &WebViewTab::onScroll);
-    connect(m_page, &WebPage::fullScreenChanged, this, &WebViewTab::fullScreenChanged);
+    connect(m_page, &WebPage::fullScreenChanged, this, [this](bool on) {
+        if (m_tab)
+            m_tab->setFullscreen(on);
+    });
     connect(m_page, &WebPage::rendererCrashed, this, &WebViewTab::onRendererCrashed);
     connect(m_page, &WebPage::printWanted, this, &WebViewTab::print);
     connect(m_page, &WebPage::dialogRequested, this,
@@ -192,6 +200,8 @@ void WebViewTab::moveToProfile(QWebEngineProfile* fresh)
     // its address on the fresh one.
     m_hasShownPage = false;
     m_loadsUnderway = 0; // the old page's loads end unheard
+    if (m_tab)
+        m_tab->setFullscreen(false); // nor does the fresh one show anything full screen
     if (handOverToPrint()) {
         // The old page prints on until its job ends, and its profile lives as long.
         makePage(ViewJoin::AtOnce);
@@ -367,19 +377,17 @@ void WebViewTab::showContextMenu(const QPoint& position)
 
 void WebViewTab::print()
 {
-    if (!m_page || PrintJob::current())
+    if (!m_page || m_left || PrintJob::current())
         return;
     joinView();
-    const QPointer<WebViewTab> self(this);
-    PrintJob* job = PrintJob::start(*m_view, window());
-    if (!self || !job)
-        return;
     // Said by the tab while it lives; a closed tab's print ends unreported.
-    connect(job, &PrintJob::finished, this, [this](bool ok) {
+    PrintJob::start(*m_view, window(), [self = QPointer<WebViewTab>(this)](bool ok) {
+        if (!self || self->m_left)
+            return;
         if (ok)
-            emit messageRequested(QStringLiteral("Chop etildi"), status::green);
+            emit self->messageRequested(QStringLiteral("Chop etildi"), status::green);
         else
-            emit messageRequested(QStringLiteral("Chop etib bo'lmadi"), status::red);
+            emit self->messageRequested(QStringLiteral("Chop etib bo'lmadi"), status::red);
     });
 }
 
@@ -390,8 +398,19 @@ void WebViewTab::onScroll(int y)
         m_scrollTimer.start();
 }
 
+void WebViewTab::exitFullScreen()
+{
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::ExitFullScreen);
+    if (m_tab)
+        m_tab->setFullscreen(false);
+}
+
 void WebViewTab::onRendererCrashed()
 {
+    // The page's element went with its renderer.
+    if (m_tab)
+        m_tab->setFullscreen(false);
     // One automatic recovery; a second crash asks the user.
     if (!m_recoveredOnce) {
         m_recoveredOnce = true;

@@ -39,8 +39,8 @@ enum class PageStart { Now, AfterNextFrame };
 //   PageController  what screens may ask of the page (back, reload, print, close).
 //
 // Shows one tab: an engine view for the tab's address, whose events update the
-// tab's model and are reported for the rest of the app (scrolling, full screen,
-// finished visits). A tab without an address shows a white area and no engine
+// tab's model (its full screen included) and are reported for the rest of the
+// app (scrolling, finished visits). A tab without an address shows a white area and no engine
 // view. A page that never loaded shows why, with a way to try again.
 class WebViewTab : public QWidget {
     Q_OBJECT
@@ -79,12 +79,12 @@ public:
     // Prints the page through the print dialog. While any page prints, further
     // requests are ignored.
     void print();
+    // Takes the page out of full screen.
+    void exitFullScreen();
 
 signals:
     // The page's vertical offset, at most once per interval, always the newest.
     void scrolled(int y);
-    // The page showed an element full screen, or stopped.
-    void fullScreenChanged(bool on);
     // A platform page the server answered finished loading: one visit.
     void visited(const QString& address, const QString& title);
     // "Open in a new tab" on a platform link of the page's menu.
