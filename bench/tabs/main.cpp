@@ -256,7 +256,9 @@ int main(int argc, char* argv[])
     theme.load();
     std::unique_ptr<SystemAppearance> appearance(SystemAppearance::createForPlatform(nullptr));
     QMainWindow window;
-    auto* root = new ZVBrowserApp(theme, *appearance, &profile);
+    ZVBrowserApp::Collaborators collaborators;
+    collaborators.profile = &profile;
+    auto* root = new ZVBrowserApp(theme, *appearance, std::move(collaborators));
     window.setCentralWidget(root);
     window.showFullScreen();
     if (!QTest::qWaitForWindowExposed(&window))

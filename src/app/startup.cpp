@@ -11,9 +11,10 @@
 
 namespace zv {
 
-Startup::Startup(QMainWindow& window, DeepLinkSource* links)
+Startup::Startup(QMainWindow& window, DeepLinkSource* links, const TimerSource* timers)
     : m_window(window)
     , m_links(links)
+    , m_timers(timers)
     , m_windowManager(window)
     // Read the platform's appearance before the app's own palette hides it.
     , m_appearance(SystemAppearance::createForPlatform(&window))
@@ -42,10 +43,13 @@ void Startup::run()
     // for its turn: the window never waits for the engine, nor the page for both.
     afterFirstFrame(m_window, false, [this] { m_webProfile->warmUp(); });
     m_themeModel.load();
-    m_root = new ZVBrowserApp(m_themeModel, *m_appearance, m_webProfile.get());
+    ZVBrowserApp::Collaborators collaborators;
+    collaborators.profile = m_webProfile.get();
+    collaborators.deepLinks = m_links;
+    collaborators.timers = m_timers;
+    m_root = new ZVBrowserApp(m_themeModel, *m_appearance, std::move(collaborators));
     m_window.setCentralWidget(m_root);
     if (m_links) {
-        m_root->browserScreen().setDeepLinkSource(m_links);
         QObject::connect(m_links, &DeepLinkSource::raiseRequested, m_root,
                          [this] { bringWindowForward(); });
     }

@@ -4,6 +4,7 @@
 #include "models/theme_model.h"
 #include "platform/web_profile.h"
 #include "platform/window_manager.h"
+#include "utils/timer.h"
 
 #include <QPointer>
 
@@ -24,8 +25,10 @@ public:
     static inline const QSize minimumWindowSize{800, 600};
     static inline const QString windowTitle = QStringLiteral("Zarvona Uz");
 
-    // links: where system links come from; none: the app takes none.
-    explicit Startup(QMainWindow& window, DeepLinkSource* links = nullptr);
+    // links: where system links come from; none: the app takes none. timers:
+    // none means the system's.
+    explicit Startup(QMainWindow& window, DeepLinkSource* links = nullptr,
+                     const TimerSource* timers = nullptr);
     ~Startup();
 
     void run();
@@ -38,6 +41,7 @@ private:
 
     QMainWindow& m_window;
     DeepLinkSource* m_links;
+    const TimerSource* m_timers;
     WindowManager m_windowManager;
     ThemeModel m_themeModel;
     std::unique_ptr<WebProfile> m_webProfile;

@@ -19,8 +19,8 @@
 
 namespace zv {
 
-ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, WebProfile* profile,
-                           QWidget* parent)
+ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
+                           Collaborators collaborators, QWidget* parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_appearance(appearance)
@@ -28,27 +28,32 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, WebP
     , m_flags(new ServiceFlags(this))
     , m_screens(new QStackedWidget(this))
     , m_messageBar(new MessageBar(this))
-    , m_profile(profile)
-    , m_browserScreen(new BrowserScreen(*m_browserModel, *m_flags, theme, *m_messageBar, m_screens))
+    , m_profile(collaborators.profile)
 {
     setObjectName(QStringLiteral("root"));
     setWindowTitle(QStringLiteral("Zarvona Uz"));
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    m_screens->addWidget(m_browserScreen);
-    if (profile) {
-        m_browserScreen->setBrowsingData(profile);
-        m_browserScreen->setTabViewFactory(
-            [this, profile](WebViewModel& tab, QWidget* stack, PageStart start) -> TabView {
-                WebViewTab* view = makeTabView(tab, *m_browserModel, *profile, stack, start);
-                connect(view, &WebViewTab::openInNewTabRequested, m_browserScreen,
-                        &BrowserScreen::openLinkInNewTab);
-                connect(view, &WebViewTab::messageRequested, m_messageBar,
-                        [this](const QString& text, const QColor& background) {
-                            m_messageBar->showMessage(text, background);
-                        });
-                return {view, view->controller()};
-            });
+    BrowserScreen::Collaborators screen;
+    screen.timers = collaborators.timers;
+    screen.settings = std::move(collaborators.settings);
+    screen.deepLinks = collaborators.deepLinks;
+    if (WebProfile* profile = m_profile) {
+        screen.browsingData = profile;
+        screen.tabViews = [this, profile](WebViewModel& tab, QWidget* stack,
+                                          PageStart start) -> TabView {
+            WebViewTab* view = makeTabView(tab, *m_browserModel, *profile, stack, start);
+            connect(view, &WebViewTab::openInNewTabRequested, m_browserScreen,
+                    &BrowserScreen::openLinkInNewTab);
+            connect(view, &WebViewTab::messageRequested, m_messageBar,
+                    [this](const QString& text, const QColor& background) {
+                        m_messageBar->showMessage(text, background);
+                    });
+            return {view, view->controller()};
+        };
     }
+    m_browserScreen = new BrowserScreen(*m_browserModel, *m_flags, theme, *m_messageBar,
+                                        std::move(screen), m_screens);
+    m_screens->addWidget(m_browserScreen);
 
     connect(m_browserScreen, &BrowserScreen::settingsRequested, this, &ZVBrowserApp::pushSettings);
 

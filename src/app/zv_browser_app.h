@@ -1,5 +1,8 @@
 #pragma once
 
+#include "services/settings_reader.h"
+#include "utils/timer.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -10,19 +13,32 @@ namespace zv {
 
 class BrowserModel;
 class BrowserScreen;
+class DeepLinkSource;
 class MessageBar;
 class ServiceFlags;
 class SystemAppearance;
 class ThemeModel;
 class WebProfile;
 
+// What the root works with besides its models.
+struct ZVBrowserAppCollaborators {
+    // Tabs show web pages of it; none: plain placeholders.
+    WebProfile* profile = nullptr;
+    // Links handed over by the system; none: the app takes none.
+    DeepLinkSource* deepLinks = nullptr;
+    SettingsReader settings = SettingsReader::store();
+    // none: the system's timers.
+    const TimerSource* timers = nullptr;
+};
+
 // The root view: owns the one BrowserModel, hosts the browser screen (the only
 // top-level screen; others are pushed over it) and applies the theme.
 class ZVBrowserApp : public QWidget {
     Q_OBJECT
 public:
-    // Tabs show web pages of the given profile; without one, plain placeholders.
-    ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, WebProfile* profile = nullptr,
+    using Collaborators = ZVBrowserAppCollaborators;
+
+    ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance, Collaborators collaborators = {},
                  QWidget* parent = nullptr);
     ~ZVBrowserApp() override;
 
@@ -47,7 +63,7 @@ private:
     QStackedWidget* m_screens;
     MessageBar* m_messageBar;
     WebProfile* m_profile;
-    BrowserScreen* m_browserScreen;
+    BrowserScreen* m_browserScreen = nullptr;
     bool m_darkApplied = false;
     bool m_themeApplied = false;
 };

@@ -40,6 +40,20 @@ bool BrowserModel::isFullscreen() const
     return tab && tab->isFullscreen();
 }
 
+BrowserModel::Before BrowserModel::before() const
+{
+    return {currentTab(), isFullscreen()};
+}
+
+void BrowserModel::tellCurrentAndHeader(const Before& before)
+{
+    if (currentTab() != before.current)
+        emit currentTabChanged(currentTab());
+    if (isFullscreen() != before.fullscreen)
+        emit fullscreenChanged(isFullscreen());
+    emit changed();
+}
+
 QString BrowserModel::nextTabId()
 {
     // Views are keyed by id, so two tabs made within one millisecond take the
@@ -57,14 +71,18 @@ WebViewModel* BrowserModel::addTab(const QString& address)
     std::optional<QUrl> tabUrl;
     if (url.isValid() && !url.isEmpty())
         tabUrl = url;
+    const Before was = before();
     auto* tab = new WebViewModel(nextTabId(), tabUrl);
-    connect(tab, &WebViewModel::fullscreenChanged, this, [this, tab] {
-        if (tab == currentTab())
-            emit changed();
+    connect(tab, &WebViewModel::fullscreenChanged, this, [this, tab](bool on) {
+        if (tab != currentTab())
+            return;
+        emit fullscreenChanged(on);
+        emit changed();
     });
     m_tabs.append(tab);
     m_currentIndex = int(m_tabs.size()) - 1;
-    emit changed();
+    emit tabAdded(tab);
+    tellCurrentAndHeader(was);
     return tab;
 }
 
@@ -79,7 +97,9 @@ void BrowserModel::closeTab(int index)
 {
     if (index < 0 || index >= m_tabs.size())
         return;
-    dispose(m_tabs.takeAt(index));
+    const Before was = before();
+    WebViewModel* tab = m_tabs.takeAt(index);
+    dispose(tab);
     const int n = int(m_tabs.size());
     if (n == 0)
         m_currentIndex = -1;
@@ -87,24 +107,28 @@ void BrowserModel::closeTab(int index)
         m_currentIndex = n - 1;
     else if (m_currentIndex > index)
         --m_currentIndex;
-    emit changed();
+    emit tabClosed(tab);
+    tellCurrentAndHeader(was);
 }
 
 void BrowserModel::switchTab(int index)
 {
     if (index < 0 || index >= m_tabs.size())
         return;
+    const Before was = before();
     m_currentIndex = index;
-    emit changed();
+    tellCurrentAndHeader(was);
 }
 
 void BrowserModel::closeAllTabs()
 {
+    const Before was = before();
     for (WebViewModel* tab : std::as_const(m_tabs))
         dispose(tab);
     m_tabs.clear();
     m_currentIndex = -1;
-    emit changed();
+    emit allTabsClosed();
+    tellCurrentAndHeader(was);
 }
 
 void BrowserModel::showHeader()
@@ -113,6 +137,7 @@ void BrowserModel::showHeader()
         return;
     m_isHeaderVisible = true;
     m_lastScrollY = 0;
+    emit headerVisibilityChanged(true);
     emit changed();
 }
 
@@ -148,6 +173,7 @@ void BrowserModel::onScroll(int y)
     if (changedHeader) {
         m_scrollAccumulator = 0;
         m_lastHeaderToggle = now;
+        emit headerVisibilityChanged(m_isHeaderVisible);
         emit changed();
     }
 }

@@ -37,9 +37,27 @@ public:
     void onScroll(int y);
 
 signals:
+    // What changed, told right after the change; the screen updates only what
+    // each one touches.
+    void tabAdded(zv::WebViewModel* tab);
+    void tabClosed(zv::WebViewModel* tab);
+    void allTabsClosed();
+    void currentTabChanged(zv::WebViewModel* tab);
+    // The current tab's full screen, which the header follows.
+    void fullscreenChanged(bool on);
+    void headerVisibilityChanged(bool visible);
+    // After every operation that notifies, once, whatever it changed.
     void changed();
 
 private:
+    // What an operation may change besides its own subject, to tell afterwards.
+    struct Before {
+        WebViewModel* current;
+        bool fullscreen;
+    };
+    Before before() const;
+    void tellCurrentAndHeader(const Before& before);
+
     QString nextTabId();
     static void dispose(WebViewModel* tab);
 

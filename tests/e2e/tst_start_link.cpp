@@ -12,6 +12,7 @@
 #include "platform/single_instance.h"
 #include "screens/browser/browser_screen.h"
 #include "screens/browser/header_bar.h"
+#include "screens/browser/startup_tasks.h"
 #include "screens/browser/tab_strip.h"
 
 #include <QAccessible>
@@ -82,12 +83,11 @@ private slots:
         SingleInstance instance;
         QCOMPARE(instance.claim(), SingleInstance::Claim::Ours);
         connect(&instance, &SingleInstance::messageReceived, &links, &DeepLinkSource::takeMessage);
-        Startup startup(window, &links);
-        startup.run();
         // The start page's pause waits for this test.
         ManualTimers timers;
+        Startup startup(window, &links, &timers);
+        startup.run();
         BrowserScreen& screen = startup.root()->browserScreen();
-        screen.setTimerSource(timers);
         QTRY_COMPARE(timers.live(), 1);
 
         QProcess later;
@@ -98,7 +98,7 @@ private slots:
         }
         QVERIFY(requested(u"hamkor.zarvona.test"_s, u"/deep?x=1"_s));
         QCOMPARE(timers.live(), 1); // still in the pause
-        timers.advance(BrowserScreen::startPagePause);
+        timers.advance(StartupTasks::startPagePause);
         QVERIFY(requested(u"zarvona.test"_s, u"/"_s));
 
         QStringList tabs;

@@ -4,6 +4,7 @@
 #include "settle.h"
 
 #include "platform/web_profile.h"
+#include "screens/browser/browser_controls.h"
 #include "screens/settings/settings_screen.h"
 #include "views/controls/confirm_dialog.h"
 #include "views/controls/message_bar.h"
@@ -155,7 +156,7 @@ private slots:
         const int loads =
             server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/store"));
 
-        app.screen().hardReload();
+        app.screen().controls().hardReload();
         QTRY_COMPARE_WITH_TIMEOUT(
             server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/store")), loads + 1,
             15000);
@@ -243,7 +244,7 @@ private slots:
         QTRY_COMPARE(app.runScript(QStringLiteral("scrollY")).toInt(), 1200);
 
         if (away == QLatin1String("menu")) {
-            app.screen().showServicesPopupMenu();
+            app.screen().controls().showServicesPopupMenu();
             QMenu* menu = nullptr;
             QTRY_VERIFY((menu = app.window.findChild<QMenu*>(QStringLiteral("servicesMenu"))));
             menu->actions().first()->trigger(); // "Bosh sahifa"

@@ -6,6 +6,7 @@
 #include "settle.h"
 
 #include "platform/web_profile.h"
+#include "screens/browser/browser_controls.h"
 #include "screens/browser/header_bar.h"
 #include "views/web/print_job.h"
 #include "views/web/web_page.h"
@@ -152,7 +153,7 @@ private slots:
             app.screen().goHome();
             clickClose(app, keeping);
         } else if (how == QLatin1String("kept for its print")) {
-            app.screen().printCurrentPage();
+            app.screen().controls().printShownPage();
             job = PrintJob::current();
             QVERIFY(job);
             clickClose(app, keeping);

@@ -57,7 +57,7 @@ private slots:
         server().route(u"*"_s, u"/drawing"_s, [](const PlatformRequest&) {
             return PlatformResponse::html(
                 "<title>Chizma</title><div id='d' style='position:fixed;inset:0;background:#135'"
-                " onclick='d.requestFullscreen()'>chizma</div>");
+                " onclick='window.clicked = 1; d.requestFullscreen()'>chizma</div>");
         });
         server().route(u"*"_s, u"/other"_s, [](const PlatformRequest&) {
             return PlatformResponse::html("<title>Boshqa</title><p>boshqa</p>");
@@ -91,14 +91,18 @@ private slots:
         QSignalSpy messages(&app.root->messageBar(), &MessageBar::messageShown);
 
         // A click on the drawing, as the user gives it; the page may take input
-        // a moment after its load.
+        // a moment after its load, and a click it took is not given again (a
+        // second one would go full screen anew later).
         QWidget* header = app.screen().header();
         QVERIFY(QTest::qWaitFor(
             [&] {
                 QTest::mouseClick(app.pageWidget(), Qt::LeftButton, {}, QPoint(300, 300));
-                return QTest::qWaitFor([&] { return app.model().isFullscreen(); }, 500);
+                return QTest::qWaitFor(
+                    [&] { return runOn(app, drawingTab, u"window.clicked === 1"_s).toBool(); },
+                    1000);
             },
             20000));
+        QTRY_VERIFY_WITH_TIMEOUT(app.model().isFullscreen(), 20000);
         QTRY_COMPARE(header->y(), -header->height());
         QCOMPARE(
             runOn(app, drawingTab, u"document.fullscreenElement && document.fullscreenElement.id"_s)

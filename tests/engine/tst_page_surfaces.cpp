@@ -8,6 +8,7 @@
 #include "tab_harness.h"
 
 #include "platform/web_profile.h"
+#include "screens/browser/browser_controls.h"
 #include "screens/browser/header_bar.h"
 #include "views/controls/message_bar.h"
 #include "views/web/notice_panel.h"
@@ -450,7 +451,7 @@ private slots:
         // The page asks, and Ctrl+P asks again while the first job runs.
         app.runScript(u"setTimeout(() => window.print(), 0); 'ok'"_s);
         QTRY_COMPARE(asked, 1);
-        app.screen().printCurrentPage();
+        app.screen().controls().printShownPage();
         QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 20000);
         QCOMPARE(messages.at(0).at(0).toString(), u"Chop etildi"_s);
         QCOMPARE(asked, 1);
@@ -464,7 +465,7 @@ private slots:
             ++asked;
             return false;
         });
-        app.screen().printCurrentPage();
+        app.screen().controls().printShownPage();
         QCOMPARE(asked, 2);
         settle(std::chrono::milliseconds(500));
         QCOMPARE(messages.size(), 1);
@@ -523,13 +524,13 @@ private slots:
             printToFile(printer, file);
             return true;
         });
-        app.screen().printCurrentPage();
+        app.screen().controls().printShownPage();
         QCOMPARE(asked, 1);
         QVERIFY(clearedInTime);
         QVERIFY(app.waitForPage(platform + u"/plain"_s));
         // The next print is not refused as if one still ran.
         QSignalSpy messages(&app.root->messageBar(), &MessageBar::messageShown);
-        app.screen().printCurrentPage();
+        app.screen().controls().printShownPage();
         QCOMPARE(asked, 2);
         QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 20000);
         QCOMPARE(messages.at(0).at(0).toString(), u"Chop etildi"_s);
@@ -567,7 +568,7 @@ private slots:
         app.screen().openService(platform + u"/long"_s, u"Savdo"_s);
         QVERIFY(app.waitForPage(platform + u"/long"_s));
         QSignalSpy messages(&app.root->messageBar(), &MessageBar::messageShown);
-        app.screen().printCurrentPage();
+        app.screen().controls().printShownPage();
         QPointer<PrintJob> job = PrintJob::current();
         QVERIFY(job);
         QTest::qWait(afterMs);
@@ -610,7 +611,7 @@ private slots:
         }
         // A print after it is its own job.
         if (!closes) {
-            app.screen().printCurrentPage();
+            app.screen().controls().printShownPage();
             QVERIFY(PrintJob::current());
             QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 60000);
         }
@@ -656,7 +657,7 @@ private slots:
         if (what == QLatin1String("silent"))
             tab->view()->print(&elsewhere);
 
-        app.screen().printCurrentPage();
+        app.screen().controls().printShownPage();
         QPointer<PrintJob> job = PrintJob::current();
         QVERIFY(job);
         if (what == QLatin1String("navigates")) {
@@ -673,7 +674,7 @@ private slots:
 
         QVERIFY(app.waitForPage(what == QLatin1String("navigates") ? platform + u"/plain"_s
                                                                    : platform + u"/long"_s));
-        app.screen().printCurrentPage();
+        app.screen().controls().printShownPage();
         QCOMPARE(asked, 2);
         if (PrintJob::current())
             timers.advance(PrintJob::giveUpAfter); // not waited for
@@ -698,7 +699,7 @@ private slots:
             printToFile(printer, file);
             return true;
         });
-        app.screen().printCurrentPage();
+        app.screen().controls().printShownPage();
         QVERIFY(!PrintJob::current());
         settle(std::chrono::milliseconds(500));
         QVERIFY(!QFile::exists(file));
@@ -720,7 +721,7 @@ private slots:
             AppHarness app;
             app.screen().openService(platform + u"/long"_s, u"Savdo"_s);
             QVERIFY(app.waitForPage(platform + u"/long"_s));
-            app.screen().printCurrentPage();
+            app.screen().controls().printShownPage();
             QPointer<PrintJob> job = PrintJob::current();
             QVERIFY(job);
             QTest::qWait(300);

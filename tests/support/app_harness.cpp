@@ -26,18 +26,28 @@ WebViewTab* currentTabView(const BrowserModel& model, const QWidget& window)
 
 } // namespace
 
-AppHarness::AppHarness(const QSize& size)
-    : appearance(SystemAppearance::createForPlatform(nullptr))
-    , root(new ZVBrowserApp(theme, *appearance, &EngineEnvironment::current().profile(), &window))
+namespace {
+
+// The app's own collaborators, on the test engine's profile, with no start page:
+// the tests open their own tabs.
+ZVBrowserApp::Collaborators testCollaborators()
 {
-    // No start page: the tests open their own tabs.
-    SettingsReader reader = SettingsReader::store();
-    reader.load = [] {
+    ZVBrowserApp::Collaborators collaborators;
+    collaborators.profile = &EngineEnvironment::current().profile();
+    collaborators.settings.load = [] {
         BrowserSettings settings = SettingsService::defaults();
         settings.startPage = QStringLiteral("home");
         return settings;
     };
-    root->browserScreen().setSettingsReader(reader);
+    return collaborators;
+}
+
+} // namespace
+
+AppHarness::AppHarness(const QSize& size)
+    : appearance(SystemAppearance::createForPlatform(nullptr))
+    , root(new ZVBrowserApp(theme, *appearance, testCollaborators(), &window))
+{
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(root);

@@ -27,12 +27,12 @@ struct ScreenFixture {
     FakeBrowsingData data{log};
     QWidget window;
     MessageBar messages{&window};
-    BrowserScreen* screen = new BrowserScreen(model, flags, theme, messages, &window);
     int exits = 0;
     // What the screen reads from the store when it is first shown.
     BrowserSettings stored = homeFirst();
     bool storedTestMode = false;
     bool storedAdminUnlocked = false;
+    BrowserScreen* screen;
 
     static BrowserSettings homeFirst()
     {
@@ -41,15 +41,33 @@ struct ScreenFixture {
         return settings;
     }
 
-    explicit ScreenFixture(const QSize& size = {1000, 700}, bool show = true)
+    // What the screen is made with, as the app makes it but with fakes; a test
+    // may change them before it makes the screen.
+    BrowserScreen::Collaborators collaborators()
     {
-        screen->setSettingsReader({[this] { return storedTestMode; },
-                                   [this] { return storedAdminUnlocked; },
-                                   [this] { return stored; }});
-        screen->setTabViewFactory(fakeTabViews(log, &made, &starts));
-        screen->setExitAction([this] { ++exits; });
-        screen->setBrowsingData(&data);
-        screen->setTimerSource(timers);
+        BrowserScreen::Collaborators parts;
+        parts.settings = {[this] { return storedTestMode; }, [this] { return storedAdminUnlocked; },
+                          [this] { return stored; }};
+        parts.tabViews = fakeTabViews(log, &made, &starts);
+        parts.exitAction = [this] { ++exits; };
+        parts.browsingData = &data;
+        parts.timers = &timers;
+        return parts;
+    }
+
+    explicit ScreenFixture(const QSize& size = {1000, 700}, bool show = true)
+        : ScreenFixture(size, show, [](ScreenFixture&, BrowserScreen::Collaborators&) {})
+    {
+    }
+
+    // `adjust(fixture, parts)` changes what the screen is made with (a failing
+    // store, a link source).
+    template <typename Adjust>
+    ScreenFixture(const QSize& size, bool show, Adjust adjust)
+    {
+        BrowserScreen::Collaborators parts = collaborators();
+        adjust(*this, parts);
+        screen = new BrowserScreen(model, flags, theme, messages, std::move(parts), &window);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(screen);

@@ -4,6 +4,9 @@
 #include "models/browser_model.h"
 #include "models/theme_model.h"
 #include "screens/browser/browser_screen.h"
+#include "screens/browser/desktop_tab.h"
+#include "screens/browser/header_bar.h"
+#include "screens/browser/tab_strip.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -214,6 +217,59 @@ private slots:
         QApplication::processEvents();
         QVERIFY(f.log.isEmpty());
         QVERIFY(!f.screen->isShowingHomePage());
+    }
+
+    // Each change touches only what it changes: a title is its strip item's own,
+    // and a scroll or a page's progress is none of the screen's: neither syncs
+    // the tab stack nor lays the regions out. A switch, for comparison, does.
+    void aChangeTouchesOnlyWhatItChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("touchesTheScreen");
+        QTest::newRow("the current tab's title") << u"title"_s << false;
+        QTest::newRow("a background tab's title") << u"background title"_s << false;
+        QTest::newRow("a scroll that hides the header") << u"scroll"_s << false;
+        QTest::newRow("a page's progress") << u"progress"_s << false;
+        QTest::newRow("a switch") << u"switch"_s << true;
+    }
+
+    void aChangeTouchesOnlyWhatItChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, touchesTheScreen);
+        Fixture f;
+        f.openTabs(2);
+        f.model.addTab(f.url(2)); // no service name: its label follows its title
+        QTRY_VERIFY(!f.tabView(f.model.tabs().at(0))->isVisible());
+        // The header may hide on a scroll only a while after the model was made.
+        QTest::qWait(350);
+
+        QSignalSpy synced(f.find<TabStack>(u"tabStack"_s), &TabStack::synced);
+        QSignalSpy laidOut(f.screen, &BrowserScreen::laidOut);
+        QSignalSpy headerHidden(&f.model, &BrowserModel::headerVisibilityChanged);
+
+        WebViewModel* current = f.model.currentTab();
+        if (change == QLatin1String("title")) {
+            current->updateTitle(u"Buyurtmalar"_s);
+        } else if (change == QLatin1String("background title")) {
+            f.model.tabs().at(0)->updateTitle(u"Mijozlar"_s);
+        } else if (change == QLatin1String("scroll")) {
+            for (int y : {100, 200, 300, 400})
+                f.model.onScroll(y);
+            QCOMPARE(headerHidden.size(), 1);
+        } else if (change == QLatin1String("progress")) {
+            current->updateProgress(0.4);
+            current->updateProgress(1.0);
+        } else {
+            QTest::mouseClick(f.find(u"tab_"_s + f.model.tabs().at(0)->id()), Qt::LeftButton);
+        }
+        QApplication::processEvents();
+
+        QCOMPARE(synced.size() > 0, touchesTheScreen);
+        QCOMPARE(laidOut.size() > 0, touchesTheScreen);
+        QCOMPARE(f.header()->y(), 0);
+        if (change == QLatin1String("title"))
+            QCOMPARE(f.find<DesktopTab>(u"tab_"_s + current->id())->label(), u"Buyurtmalar"_s);
     }
 
     void emptyTabListAlwaysShowsTheHomePage()

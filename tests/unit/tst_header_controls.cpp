@@ -1,6 +1,7 @@
 #include "screen_fixture.h"
 #include "test_environment.h"
 
+#include "screens/browser/browser_controls.h"
 #include "screens/browser/header_bar.h"
 #include "utils/theme.h"
 #include "views/controls/message_bar.h"
@@ -193,7 +194,7 @@ private slots:
                                   << QStringList{QStringLiteral("clearAllCaches"),
                                                  QStringLiteral("deleteAllCookies"),
                                                  QStringLiteral("reload ") + page}
-                                  << BrowserScreen::hardReloadMessage
+                                  << BrowserControls::hardReloadMessage
                                   << MessageBar::defaultBackground;
         QTest::newRow("stored data fails: the HTTP cache instead, and the user is told")
             << true << false
@@ -220,7 +221,7 @@ private slots:
         f.data.clearFails = clearFails;
         f.data.cookiesFail = cookiesFail;
         f.openTabs(1);
-        f.screen->hardReload();
+        f.screen->controls().hardReload();
         QCOMPARE(f.log, expected);
         QVERIFY(f.messages.isVisible());
         QCOMPARE(f.messages.text(), message);
@@ -232,22 +233,22 @@ private slots:
         test::ScreenFixture f;
         f.openTabs(1);
         fakeController(f, 0)->holdLoads = true;
-        f.screen->hardReload();
+        f.screen->controls().hardReload();
         QVERIFY(f.log.contains(QStringLiteral("reload https://zarvona.test/0")));
         QVERIFY(!f.messages.isVisible());
         QVERIFY(fakeController(f, 0)->finishLoad());
         QVERIFY(f.messages.isVisible());
-        QCOMPARE(f.messages.text(), BrowserScreen::hardReloadMessage);
+        QCOMPARE(f.messages.text(), BrowserControls::hardReloadMessage);
         QCOMPARE(f.messages.duration(), 2s);
     }
 
     void hardReloadWithoutATabDoesNothing()
     {
         test::ScreenFixture f;
-        f.screen->hardReload();
+        f.screen->controls().hardReload();
         f.openTabs(1);
         f.screen->goHome();
-        f.screen->hardReload();
+        f.screen->controls().hardReload();
         QVERIFY(f.log.isEmpty());
         QVERIFY(!f.messages.isVisible());
     }
@@ -258,7 +259,7 @@ private slots:
         f.data.holdAnswers = true;
         f.openTabs(2);
         f.model.switchTab(0);
-        f.screen->hardReload();
+        f.screen->controls().hardReload();
         f.model.switchTab(1); // the user moves on meanwhile
         QVERIFY(f.data.releaseOne());
         QVERIFY(f.data.releaseOne());
@@ -273,7 +274,7 @@ private slots:
         test::ScreenFixture f;
         f.data.holdAnswers = true;
         f.openTabs(1);
-        f.screen->hardReload();
+        f.screen->controls().hardReload();
         // The screen goes, and the tab views with it.
         delete f.screen;
         QVERIFY(f.data.releaseOne());

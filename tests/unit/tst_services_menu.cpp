@@ -2,6 +2,7 @@
 #include "test_environment.h"
 
 #include "models/service_catalog.h"
+#include "screens/browser/browser_controls.h"
 #include "screens/browser/services_menu.h"
 
 #include <QAbstractButton>
@@ -256,7 +257,7 @@ private slots:
     {
         test::ScreenFixture f;
         f.find(QStringLiteral("menuButton"))->hide();
-        f.screen->showServicesPopupMenu();
+        f.screen->controls().showServicesPopupMenu();
         QVERIFY(!f.find(QStringLiteral("servicesMenu")));
     }
 };

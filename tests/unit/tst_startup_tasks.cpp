@@ -16,6 +16,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A screen that takes its links from `source`.
+auto withLinks(DeepLinkSource& source)
+{
+    return [&source](test::ScreenFixture&, BrowserScreen::Collaborators& parts) {
+        parts.deepLinks = &source;
+    };
+}
+
 // "name at address", or "none".
 QString openedTab(const test::ScreenFixture& f)
 {
@@ -125,19 +133,21 @@ private slots:
         QFETCH(QString, failing);
         QFETCH(QString, opened);
         test::LogCapture log;
-        test::ScreenFixture f({1000, 700}, false);
+        const auto fail = []() -> bool { throw StoreError("the store cannot be read"); };
+        test::ScreenFixture f({1000, 700}, false,
+                              [&](test::ScreenFixture&, BrowserScreen::Collaborators& parts) {
+                                  SettingsReader& reader = parts.settings;
+                                  if (failing == QLatin1String("_loadTestMode"))
+                                      reader.isTestMode = fail;
+                                  else if (failing == QLatin1String("_loadAdminState"))
+                                      reader.isAdminUnlocked = fail;
+                                  else
+                                      reader.load = []() -> BrowserSettings {
+                                          throw StoreError("the store cannot be read");
+                                      };
+                              });
         f.stored.startPage = QStringLiteral("fazo");
         f.storedTestMode = true;
-        const auto fail = []() -> bool { throw StoreError("the store cannot be read"); };
-        SettingsReader reader{[&f] { return f.storedTestMode; },
-                              [&f] { return f.storedAdminUnlocked; }, [&f] { return f.stored; }};
-        if (failing == QLatin1String("_loadTestMode"))
-            reader.isTestMode = fail;
-        else if (failing == QLatin1String("_loadAdminState"))
-            reader.isAdminUnlocked = fail;
-        else
-            reader.load = []() -> BrowserSettings { throw StoreError("the store cannot be read"); };
-        f.screen->setSettingsReader(reader);
         f.show();
         f.timers.advance(100ms);
         const QString tab =
@@ -237,8 +247,7 @@ private slots:
         DeepLinkSource source({QStringLiteral("--flag"), QStringLiteral("not a link"),
                                QStringLiteral("https://fazo-test.zarvona.test/test/test/?m=7"),
                                QStringLiteral("https://zarvona.test/second")});
-        test::ScreenFixture f({1000, 700}, false);
-        f.screen->setDeepLinkSource(&source);
+        test::ScreenFixture f({1000, 700}, false, withLinks(source));
         f.show();
         // The link the app started with opens at once.
         QCOMPARE(openedTab(f),
@@ -294,9 +303,8 @@ private slots:
         QFETCH(QStringList, tabs);
         const QString link = u"https://hamkor.zarvona.test/deep?x=1"_s;
         DeepLinkSource source(when == QLatin1String("start") ? QStringList{link} : QStringList{});
-        test::ScreenFixture f({1000, 700}, false);
+        test::ScreenFixture f({1000, 700}, false, withLinks(source));
         f.stored.startPage = startPage;
-        f.screen->setDeepLinkSource(&source);
         f.show();
         if (when == QLatin1String("pause"))
             source.takeMessage(link);
@@ -319,17 +327,20 @@ private slots:
         test::LogCapture log;
         const QString link = u"https://hamkor.zarvona.test/deep"_s;
         DeepLinkSource source({link});
-        test::ScreenFixture f({1000, 700}, false);
-        f.stored.startPage = u"savdo"_s;
-        f.screen->setDeepLinkSource(&source);
-        const auto views = test::fakeTabViews(f.log, &f.made);
         auto failed = std::make_shared<bool>(false);
-        f.screen->setTabViewFactory(
-            [views, link, failed](WebViewModel& tab, QWidget* parent, PageStart start) {
-                if (tab.url() == QUrl(link) && !std::exchange(*failed, true))
-                    throw StoreError("the link cannot be taken");
-                return views(tab, parent, start);
+        test::ScreenFixture f(
+            {1000, 700}, false,
+            [&](test::ScreenFixture& fixture, BrowserScreen::Collaborators& parts) {
+                parts.deepLinks = &source;
+                const auto views = test::fakeTabViews(fixture.log, &fixture.made);
+                parts.tabViews = [views, link, failed](WebViewModel& tab, QWidget* parent,
+                                                       PageStart start) {
+                    if (tab.url() == QUrl(link) && !std::exchange(*failed, true))
+                        throw StoreError("the link cannot be taken");
+                    return views(tab, parent, start);
+                };
             });
+        f.stored.startPage = u"savdo"_s;
         f.show();
         QCOMPARE(log.lines(), QStringList());
         // Start-up goes on: the start page opens, and later links come.

@@ -2,18 +2,21 @@
 
 #include "models/browser_model.h"
 #include "models/page_controller.h"
+#include "models/service_catalog.h"
 #include "models/service_flags.h"
 #include "models/theme_model.h"
+#include "screens/browser/browser_controls.h"
 #include "screens/browser/exit_dialog.h"
 #include "screens/browser/header_bar.h"
 #include "screens/browser/home_page.h"
+#include "screens/browser/startup_tasks.h"
 #include "screens/browser/tab_strip.h"
+#include "utils/deep_links.h"
+#include "utils/navigation.h"
 #include "views/controls/message_bar.h"
-#include "views/controls/reload_control.h"
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QShortcut>
 
 namespace zv {
 
@@ -28,20 +31,31 @@ TabView placeholderTabView(WebViewModel& tab, QWidget* parent, PageStart)
     return {view, nullptr};
 }
 
+// Where an animated value stands: on its way while running, else at its end.
+int positionOf(const QVariantAnimation& animation)
+{
+    return animation.state() == QAbstractAnimation::Running ? animation.currentValue().toInt()
+                                                            : animation.endValue().toInt();
+}
+
 } // namespace
 
 BrowserScreen::BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeModel& theme,
-                             MessageBar& messages, QWidget* parent)
+                             MessageBar& messages, Collaborators collaborators, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_flags(flags)
     , m_theme(theme)
     , m_messages(messages)
-    , m_tabViewFactory(placeholderTabView)
+    , m_timers(collaborators.timers ? collaborators.timers : &TimerSource::system())
+    , m_tabViews(collaborators.tabViews ? std::move(collaborators.tabViews)
+                                        : TabStack::ViewFactory(placeholderTabView))
     // The event loop ends and the application object goes away, which lets
     // queued disk work finish (see DatabaseService) before the process ends.
-    , m_exitAction([] { QCoreApplication::exit(0); })
-    , m_header(new HeaderBar(model, m_menuButtonKey, this))
+    , m_exitAction(collaborators.exitAction
+                       ? std::move(collaborators.exitAction)
+                       : std::function<void()>([] { QCoreApplication::exit(0); }))
+    , m_header(new HeaderBar(model, BrowserControls::menuButtonKey, this))
     , m_homePage(new HomePage(flags, this))
 {
     setObjectName(QStringLiteral("browserScreen"));
@@ -55,83 +69,50 @@ BrowserScreen::BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeMode
     m_contentInset.setStartValue(headerHeightHome);
     m_contentInset.setEndValue(headerHeightHome);
 
-    connect(&m_model, &BrowserModel::changed, this, &BrowserScreen::rebuild);
+    // What each change touches, and nothing more: a title is its strip item's
+    // own, and a scroll changes nothing on screen.
+    connect(&m_model, &BrowserModel::tabAdded, this, &BrowserScreen::showContent);
+    connect(&m_model, &BrowserModel::tabClosed, this, &BrowserScreen::showContent);
+    connect(&m_model, &BrowserModel::allTabsClosed, this, &BrowserScreen::showContent);
+    connect(&m_model, &BrowserModel::currentTabChanged, this, &BrowserScreen::showContent);
+    connect(&m_model, &BrowserModel::fullscreenChanged, this, &BrowserScreen::followHeader);
     // Only the accent colour matters here, not the theme mode.
-    connect(&m_theme, &ThemeModel::changed, this, [this] {
-        if (m_theme.themeColor() != m_accentColor)
-            rebuild();
-    });
+    connect(&m_theme, &ThemeModel::changed, this,
+            [this] { m_header->setAccent(m_theme.themeColor()); });
 
-    connect(m_header, &HeaderBar::backClicked, this, &BrowserScreen::_goBack);
-    connect(m_header, &HeaderBar::forwardClicked, this, &BrowserScreen::_goForward);
-    connect(m_header, &HeaderBar::homeClicked, this, &BrowserScreen::goHome);
-    connect(m_header, &HeaderBar::menuClicked, this, &BrowserScreen::_showServicesMenu);
-    ReloadControl* reload = m_header->reloadControl();
-    connect(reload, &ReloadControl::tapDown, this, &BrowserScreen::_onReloadTapDown);
-    connect(reload, &ReloadControl::tapUp, this, &BrowserScreen::_onReloadTapUp);
-    connect(reload, &ReloadControl::tapCancel, this, &BrowserScreen::_onReloadTapCancel);
-    connect(&m_reloadHold, &ReloadHold::reloadRequested, this, [this] {
-        if (!m_showHomePage)
-            _reload();
-    });
-    connect(&m_reloadHold, &ReloadHold::hardReloadRequested, this, &BrowserScreen::hardReload);
-    // The keyboard and screen readers click it: a press and a release at once.
-    connect(reload, &ReloadControl::clicked, this, [this] {
-        _onReloadTapDown();
-        _onReloadTapUp();
-    });
     TabStrip* strip = m_header->tabStrip();
-    connect(strip, &TabStrip::tabClicked, this, &BrowserScreen::onTabClicked);
-    connect(strip, &TabStrip::tabCloseClicked, this, &BrowserScreen::onTabCloseClicked);
+    connect(strip, &TabStrip::tabClicked, this, &BrowserScreen::showTab);
+    connect(strip, &TabStrip::tabCloseClicked, this, &BrowserScreen::closeTab);
     connect(strip, &TabStrip::newTabClicked, this, &BrowserScreen::goHome);
-
     connect(m_homePage, &HomePage::serviceChosen, this, &BrowserScreen::openService);
     connect(m_homePage, &HomePage::exitRequested, this, &BrowserScreen::confirmExit);
-    installShortcuts();
+
+    m_controls = std::make_unique<BrowserControls>(*this, model, flags, messages,
+                                                   collaborators.browsingData);
+    m_startup = std::make_unique<StartupTasks>(
+        *this, model, flags, std::move(collaborators.settings), collaborators.deepLinks);
+    m_header->setAccent(m_theme.themeColor());
     m_header->raise();
-    rebuild();
+    showContent();
 }
 
-BrowserScreen::~BrowserScreen()
-{
-    // No link opens a tab once the screen is gone; the hold timer goes with it.
-    disconnect(m_deepLinkSubscription);
-}
+// No link opens a tab once the screen is gone; the hold timer goes with it.
+BrowserScreen::~BrowserScreen() = default;
 
-void BrowserScreen::setTabViewFactory(TabStack::ViewFactory factory)
+void BrowserScreen::showEvent(QShowEvent* event)
 {
-    m_tabViewFactory = std::move(factory);
-}
-
-void BrowserScreen::setExitAction(std::function<void()> action)
-{
-    m_exitAction = std::move(action);
-}
-
-void BrowserScreen::setBrowsingData(BrowsingData* browsingData)
-{
-    m_browsingData = browsingData;
-}
-
-void BrowserScreen::setSettingsReader(SettingsReader reader)
-{
-    m_settings = std::move(reader);
-}
-
-void BrowserScreen::setDeepLinkSource(DeepLinkSource* source)
-{
-    m_deepLinks = source;
-}
-
-void BrowserScreen::setTimerSource(const TimerSource& timers)
-{
-    m_timers = &timers;
-    m_reloadHold.setTimerSource(timers);
+    QWidget::showEvent(event);
+    m_startup->run();
 }
 
 bool BrowserScreen::isShowingHomePage() const
 {
     return m_showHomePage || m_model.tabs().isEmpty();
+}
+
+WebViewModel* BrowserScreen::shownTab() const
+{
+    return isShowingHomePage() ? nullptr : m_model.currentTab();
 }
 
 PageController* BrowserScreen::controllerFor(const QString& tabId) const
@@ -148,10 +129,55 @@ void BrowserScreen::openService(const QString& address, const QString& name)
         m_messages.showMessage(tabLimitMessage);
         return;
     }
+    m_showHomePage = false;
     if (WebViewModel* tab = m_model.addTab(address))
         tab->setServiceName(name);
+}
+
+void BrowserScreen::showTab(int index)
+{
+    if (index < 0 || index >= m_model.tabs().size())
+        return;
+    const bool fromHome = m_showHomePage;
+    const bool switching = index != m_model.currentIndex();
     m_showHomePage = false;
-    rebuild();
+    m_model.switchTab(index);
+    // Back from the home page to the current tab: the model has nothing to say.
+    if (fromHome && !switching)
+        showContent();
+}
+
+void BrowserScreen::closeTab(int index)
+{
+    WebViewModel* tab = m_model.tabs().value(index);
+    if (!tab)
+        return;
+    const QPointer<BrowserScreen> screen(this);
+    const QPointer<WebViewModel> closing(tab);
+    const auto close = [screen, closing] {
+        if (!screen || !closing)
+            return;
+        // The tab may have moved while its page was asked.
+        const qsizetype at = screen->m_model.tabs().indexOf(closing.data());
+        // The last one closed: the home page, as "home" shows it.
+        if (at >= 0 && screen->m_model.tabs().size() == 1)
+            screen->m_showHomePage = true;
+        screen->m_model.closeTab(int(at));
+    };
+    // A live page has its say first (a leave-page question); a discarded one has none.
+    PageController* controller = controllerFor(tab->id());
+    if (!controller)
+        return close();
+    controller->requestClose(close);
+}
+
+void BrowserScreen::goHome()
+{
+    m_model.showHeader();
+    if (m_showHomePage)
+        return;
+    m_showHomePage = true;
+    showContent();
 }
 
 void BrowserScreen::showExitDialog(std::function<void(std::optional<bool>)> done)
@@ -171,43 +197,55 @@ void BrowserScreen::confirmExit()
     });
 }
 
-void BrowserScreen::onTabClicked(int index)
+void BrowserScreen::openSettings()
 {
-    m_model.switchTab(index);
-    m_showHomePage = false;
-    rebuild();
+    // The app pushes the settings page and hands its result to settingsClosed().
+    leaveFullScreen();
+    emit settingsRequested();
 }
 
-void BrowserScreen::onTabCloseClicked(int index)
+void BrowserScreen::settingsClosed(SettingsResult result)
 {
-    WebViewModel* tab = m_model.tabs().value(index);
-    if (!tab)
-        return;
-    const QPointer<BrowserScreen> screen(this);
-    const QPointer<WebViewModel> closing(tab);
-    const auto close = [screen, closing] {
-        if (!screen || !closing)
-            return;
-        // The tab may have moved while its page was asked.
-        screen->m_model.closeTab(int(screen->m_model.tabs().indexOf(closing.data())));
-        if (screen->m_model.tabs().isEmpty()) {
-            screen->m_showHomePage = true;
-            screen->rebuild();
-        }
-    };
-    // A live page has its say first (a leave-page question); a discarded one has none.
-    PageController* controller = controllerFor(tab->id());
-    if (!controller)
-        return close();
-    controller->requestClose(close);
+    // Whatever the result: a change made there (a locked panel) shows here too.
+    m_startup->loadFlags();
+    switch (result) {
+    case SettingsResult::OpenAdmin:
+        openService(adminService().url, adminService().name);
+        break;
+    case SettingsResult::TestModeOn:
+    case SettingsResult::TestModeOff:
+        // No tab of the old servers stays open.
+        m_showHomePage = true;
+        m_model.closeAllTabs();
+        break;
+    case SettingsResult::None:
+        break;
+    }
 }
 
-void BrowserScreen::rebuild()
+WebViewModel* BrowserScreen::handleDeepLink(const QUrl& link)
 {
-    m_accentColor = m_theme.themeColor();
-    _buildHeader();
-    _buildHomePage();
+    // Nothing else happens to a link before this test.
+    const QString text = link.toString(QUrl::FullyEncoded);
+    if (!isAllowedDomain(text))
+        return nullptr;
+    const qsizetype before = m_model.tabs().size();
+    openService(text, deepLinkServiceName(link.host()));
+    return m_model.tabs().size() > before ? m_model.currentTab() : nullptr;
+}
 
+void BrowserScreen::openLinkInNewTab(const QUrl& link)
+{
+    handleDeepLink(link);
+}
+
+void BrowserScreen::leaveFullScreen()
+{
+    takeOutOfFullScreen(shownTab());
+}
+
+void BrowserScreen::showContent()
+{
     const bool showTabs = !isShowingHomePage();
     if (m_model.tabs().isEmpty()) {
         // Not at once: the last tab may close from inside its own page's signal
@@ -221,7 +259,7 @@ void BrowserScreen::rebuild()
             m_tabStack = nullptr;
         }
     } else if (!m_tabStack && showTabs) {
-        m_tabStack = new TabStack(m_tabViewFactory, this);
+        m_tabStack = new TabStack(m_tabViews, this);
         m_tabStack->show();
     }
     if (m_tabStack) {
@@ -237,32 +275,36 @@ void BrowserScreen::rebuild()
             m_tabStack->show();
     }
     m_homePage->setVisible(!showTabs);
+    m_header->showHomePage(m_showHomePage);
+    m_header->tabStrip()->sync(m_model, m_showHomePage);
     followShownTab();
-
-    const int headerHeight = m_showHomePage ? headerHeightHome : headerHeightTabs;
-    // Out of view only while the page on screen is full screen, whatever left
-    // it there.
-    const WebViewModel* shown = shownTab();
-    const bool headerInView = !shown || !shown->isFullscreen();
-    m_exitFullScreenKey->setEnabled(!headerInView);
-    if (m_headerWasInView && !headerInView)
-        m_messages.showMessage(fullScreenMessage);
-    m_header->setFixedHeight(headerHeight);
-    // The slide in and out of full screen animates. The header's room for the
-    // progress bar (42 or 45 pixels) comes at once: animated, it resized the page
-    // every frame while it loaded, which held the first page back by about a
-    // fifth of a second and kept a set of buffers per size.
-    const bool slide = headerInView != m_headerWasInView;
-    m_headerWasInView = headerInView;
-    moveTo(m_headerTop, headerInView ? 0 : -headerHeight, slide);
-    moveTo(m_contentInset, headerInView ? headerHeight : 0, slide);
+    // The header's room for the progress bar (42 or 45 pixels) comes at once:
+    // animated, it resized the page every frame while it loaded, which held the
+    // first page back by about a fifth of a second and kept a set of buffers per
+    // size.
+    m_header->setFixedHeight(m_showHomePage ? headerHeightHome : headerHeightTabs);
+    followHeader();
     m_header->raise();
     layoutRegions();
 }
 
-WebViewModel* BrowserScreen::shownTab() const
+void BrowserScreen::followHeader()
 {
-    return isShowingHomePage() ? nullptr : m_model.currentTab();
+    // Out of view only while the page on screen is full screen, whatever left
+    // it there.
+    const WebViewModel* shown = shownTab();
+    const bool inView = !shown || !shown->isFullscreen();
+    const int height = m_header->height();
+    // The slide in and out of full screen animates.
+    const bool slide = inView != m_headerInView;
+    moveTo(m_headerTop, inView ? 0 : -height, slide);
+    moveTo(m_contentInset, inView ? height : 0, slide);
+    if (!slide)
+        return;
+    m_headerInView = inView;
+    if (!inView)
+        m_messages.showMessage(fullScreenMessage);
+    emit headerInViewChanged(inView);
 }
 
 void BrowserScreen::followShownTab()
@@ -270,11 +312,11 @@ void BrowserScreen::followShownTab()
     WebViewModel* shown = shownTab();
     if (m_shownTab == shown)
         return;
-    leaveFullScreen(m_shownTab);
+    takeOutOfFullScreen(m_shownTab);
     m_shownTab = shown;
 }
 
-void BrowserScreen::leaveFullScreen(WebViewModel* tab)
+void BrowserScreen::takeOutOfFullScreen(WebViewModel* tab)
 {
     if (!tab || !tab->isFullscreen())
         return;
@@ -283,27 +325,6 @@ void BrowserScreen::leaveFullScreen(WebViewModel* tab)
     // Said at once: the page's own word may never come (a renderer that hangs).
     tab->setFullscreen(false);
 }
-
-void BrowserScreen::_buildHeader()
-{
-    m_header->showState(m_model, m_showHomePage, m_accentColor);
-}
-
-void BrowserScreen::_buildHomePage()
-{
-    // The home page follows the flags by itself.
-}
-
-namespace {
-
-// Where an animated value stands: on its way while running, else at its end.
-int positionOf(const QVariantAnimation& animation)
-{
-    return animation.state() == QAbstractAnimation::Running ? animation.currentValue().toInt()
-                                                            : animation.endValue().toInt();
-}
-
-} // namespace
 
 void BrowserScreen::moveTo(QVariantAnimation& animation, int to, bool animated)
 {
@@ -334,6 +355,7 @@ void BrowserScreen::layoutRegions()
         m_tabStack->setGeometry(0, tabsInset, width(), std::max(0, height() - tabsInset));
     }
     m_header->setGeometry(0, positionOf(m_headerTop), width(), m_header->height());
+    emit laidOut();
 }
 
 void BrowserScreen::resizeEvent(QResizeEvent* event)

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "models/browser_settings.h"
 #include "models/settings_result.h"
-#include "screens/browser/reload_hold.h"
 #include "screens/browser/tab_stack.h"
 #include "services/settings_reader.h"
 #include "utils/timer.h"
 
-#include <QColor>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -16,10 +13,9 @@
 #include <memory>
 #include <optional>
 
-class QShortcut;
-
 namespace zv {
 
+class BrowserControls;
 class BrowserModel;
 class BrowsingData;
 class DeepLinkSource;
@@ -28,154 +24,131 @@ class HomePage;
 class MessageBar;
 class PageController;
 class ServiceFlags;
-struct MenuEntry;
+class StartupTasks;
 class ThemeModel;
 class WebViewModel;
 
+// What the browser screen works with besides the models, each with an honest
+// default.
+struct BrowserScreenCollaborators {
+    // What each tab shows; none: a plain placeholder per tab.
+    TabStack::ViewFactory tabViews;
+    // The engine's stored site data, which a hard reload clears; none:
+    // nothing to clear.
+    BrowsingData* browsingData = nullptr;
+    // none: the system's timers.
+    const TimerSource* timers = nullptr;
+    SettingsReader settings = SettingsReader::store();
+    // Links handed over by the system; none: the screen takes no links.
+    DeepLinkSource* deepLinks = nullptr;
+    // What a confirmed exit does; none: the application ends with status 0.
+    std::function<void()> exitAction;
+};
+
 // The app's only top-level screen: the header over the content, which shows
-// either the home page or the stack of open tabs.
+// either the home page or the stack of open tabs. It follows the model: a change
+// of the tab list or the current tab shows the right page, a change of the
+// current tab's full screen moves the header, and nothing else touches the
+// screen (a tab's title is its strip item's own business). The header's
+// controls are BrowserControls'; the start-up tasks are StartupTasks'.
 class BrowserScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int headerHeightHome = 42;
     static constexpr int headerHeightTabs = 45; // room for the progress bar
     static constexpr int slideDurationMs = 300;
-    static inline const QString hardReloadMessage =
-        QStringLiteral("Cache tozalandi va sahifa yangilandi");
-    static constexpr std::chrono::milliseconds startPagePause{100};
     static inline const QString tabLimitMessage =
         QStringLiteral("Ko'pi bilan 20 ta tab ochish mumkin");
     static inline const QString fullScreenMessage =
         QStringLiteral("Chiqish uchun Esc tugmasini bosing");
 
-    BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeModel& theme, MessageBar& messages,
-                  QWidget* parent = nullptr);
-    ~BrowserScreen() override;
+    using Collaborators = BrowserScreenCollaborators;
 
-    // What each tab shows; until set, a plain placeholder per tab.
-    void setTabViewFactory(TabStack::ViewFactory factory);
-    // What a confirmed exit does; by default the application ends with status 0.
-    void setExitAction(std::function<void()> action);
-    // The engine's stored site data, which a hard reload clears; none: nothing to clear.
-    void setBrowsingData(BrowsingData* browsingData);
-    void setTimerSource(const TimerSource& timers);
-    void setSettingsReader(SettingsReader reader);
-    // Links handed over by the system; none: the screen takes no links.
-    void setDeepLinkSource(DeepLinkSource* source);
+    BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeModel& theme, MessageBar& messages,
+                  Collaborators collaborators = {}, QWidget* parent = nullptr);
+    ~BrowserScreen() override;
 
     // Opens a platform address in a new tab named after its service, and leaves
     // the home page; with 20 tabs open it says so and changes nothing.
     void openService(const QString& address, const QString& name);
+    // Shows an open tab, leaving the home page.
+    void showTab(int index);
+    // Closes an open tab once its page agrees (a leave-page question).
+    void closeTab(int index);
+    void goHome();
     // Asks whether to leave the app: true when the user confirms, none when the
     // dialog was dismissed.
     void showExitDialog(std::function<void(std::optional<bool>)> done);
-    void goHome();
-    // Clears the engine's stored data and cookies, reloads the current page and
-    // says how it went.
-    void hardReload();
-    void showServicesPopupMenu();
+    // Asks, and leaves the app when the user confirms.
+    void confirmExit();
     void openSettings();
     // The settings page has closed: the flags are read again and its result acted on.
     void settingsClosed(SettingsResult result);
-    // A link from the system: opened in a new tab when it is a platform address.
-    void handleDeepLink(const QUrl& link);
-
+    // A link from the system: opened in a new tab when it is a platform address,
+    // named after its host's service; gives that tab, if one opened.
+    WebViewModel* handleDeepLink(const QUrl& link);
     // "Open in a new tab" from a page's menu: a platform link, named as a deep
     // link is.
     void openLinkInNewTab(const QUrl& link);
-    // Ctrl+P: the current page's print dialog.
-    void printCurrentPage();
+    // Takes the page on screen out of full screen, if it is.
+    void leaveFullScreen();
 
     bool isShowingHomePage() const;
+    // The tab whose page is on screen; none while the home page shows.
+    WebViewModel* shownTab() const;
     // The controller of an open tab's page, behind the home page too.
     PageController* controllerFor(const QString& tabId) const;
     HeaderBar* header() const { return m_header; }
+    BrowserControls& controls() const { return *m_controls; }
+    const TimerSource& timers() const { return *m_timers; }
 
 signals:
     // The user asked for the settings page; the app pushes it over the screen.
     void settingsRequested();
+    // Whether the header is in view, told when that changes.
+    void headerInViewChanged(bool inView);
+    // The regions were laid out again (for observers counting the work a change
+    // costs).
+    void laidOut();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Header controls
-    void _goBack();
-    void _goForward();
-    void _reload();
-    void _onReloadTapDown();
-    void _onReloadTapUp();
-    void _onReloadTapCancel();
-    void _showServicesMenu();
-
-    // Start-up tasks, run once when the screen is first shown
-    void _loadTestMode();
-    void _loadAdminState();
-    void _loadStartPage();
-    void _initDeepLinks();
-
-    void rebuild();
-    void _buildHeader();
-    void _buildHomePage();
+    // Brings the content in line with the tab list, the current tab and the
+    // home page flag: the tab stack and strip, the header's height, the header.
+    void showContent();
+    // The header slides away only while the page on screen is full screen.
+    void followHeader();
+    // A page that goes out of sight leaves full screen: nothing would show how.
+    void followShownTab();
+    void takeOutOfFullScreen(WebViewModel* tab);
     void layoutRegions();
     // To `to`, over slideDurationMs when animated, else at once.
     void moveTo(QVariantAnimation& animation, int to, bool animated);
-    void confirmExit();
-    void installShortcuts();
-    void onTabClicked(int index);
-    void onTabCloseClicked(int index);
-    void closeCurrentTab();
-    void reloadBypassingCache();
-    void showAdjacentTab(int step);
-    void onServicesMenuChoice(const MenuEntry& entry);
-    void openStartPage(const QString& id);
-    // The start page has opened, or will not: start-up has settled.
-    void settleStartUp();
-
-    void stepThroughHistory(void (PageController::*can)(std::function<void(bool)>),
-                            void (PageController::*go)());
-    // The current tab's page handle, while its tab shows.
-    PageController* liveController() const;
-    // The tab whose page is on screen; none while the home page shows.
-    WebViewModel* shownTab() const;
-    // Takes the tab's page out of full screen, if it is.
-    void leaveFullScreen(WebViewModel* tab);
-    // A page that goes out of sight leaves full screen: nothing would show how.
-    void followShownTab();
 
     BrowserModel& m_model;
     ServiceFlags& m_flags;
     ThemeModel& m_theme;
     MessageBar& m_messages;
+    const TimerSource* m_timers;
+    TabStack::ViewFactory m_tabViews;
+    std::function<void()> m_exitAction;
 
     // Private state
     bool m_showHomePage = true;
-    ReloadHold m_reloadHold;
-    QMetaObject::Connection m_deepLinkSubscription;
-    const QString m_menuButtonKey = QStringLiteral("menuButton");
 
-    TabStack::ViewFactory m_tabViewFactory;
-    std::function<void()> m_exitAction;
-    BrowsingData* m_browsingData = nullptr;
-    const TimerSource* m_timers = &TimerSource::system();
-    SettingsReader m_settings = SettingsReader::store();
-    DeepLinkSource* m_deepLinks = nullptr;
-    bool m_startedTasks = false;
-    std::unique_ptr<OneShotTimer> m_startPagePause;
-    bool m_startUpSettled = false;
-    // The tab of a link that arrived before the start page opened.
-    QPointer<WebViewModel> m_earlyLink;
-    QColor m_accentColor;
     HeaderBar* m_header;
     HomePage* m_homePage;
     QPointer<TabStack> m_tabStack;
-    bool m_headerWasInView = true;
+    bool m_headerInView = true;
     // The tab last shown, to take out of full screen when it goes out of sight.
     QPointer<WebViewModel> m_shownTab;
-    QShortcut* m_exitFullScreenKey = nullptr;
     QVariantAnimation m_headerTop;
     QVariantAnimation m_contentInset;
+    std::unique_ptr<BrowserControls> m_controls;
+    std::unique_ptr<StartupTasks> m_startup;
 };
 
 } // namespace zv

@@ -73,15 +73,18 @@ IconButton* HeaderBar::_buildNavIcon(Icon icon, const QString& label, void (Head
     return button;
 }
 
-void HeaderBar::showState(const BrowserModel& model, bool showHomePage, const QColor& accent)
+void HeaderBar::setAccent(const QColor& accent)
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, accent);
     setPalette(p);
+}
+
+void HeaderBar::showHomePage(bool showHomePage)
+{
     // Reload acts on a shown page only.
     m_reload->setEnabled(!showHomePage);
     m_reload->setColor(showHomePage ? inactiveColor : iconColor);
-    m_strip->sync(model, showHomePage);
     // Room for the progress bar only while tabs are shown; the bar itself stays
     // empty unless the current page loads.
     m_progress->setVisible(!showHomePage);

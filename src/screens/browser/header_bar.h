@@ -29,9 +29,10 @@ public:
     // menuButtonKey: the name by which the screen finds the menu button again.
     HeaderBar(BrowserModel& model, const QString& menuButtonKey, QWidget* parent = nullptr);
 
-    // Shows the model's tabs and progress, greys the controls on the home page, and
-    // paints the accent colour.
-    void showState(const BrowserModel& model, bool showHomePage, const QColor& accent);
+    void setAccent(const QColor& accent);
+    // Greys the page controls on the home page, and makes room for the progress
+    // bar while tabs are shown.
+    void showHomePage(bool showHomePage);
 
     ReloadControl* reloadControl() const { return m_reload; }
     IconButton* menuButton() const { return m_menu; }

@@ -2,6 +2,7 @@
 
 #include "models/service_catalog.h"
 #include "models/service_flags.h"
+#include "screens/browser/admin_card.h"
 #include "screens/browser/service_card.h"
 #include "screens/browser/service_grid.h"
 #include "utils/theme.h"

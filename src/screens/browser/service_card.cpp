@@ -11,20 +11,18 @@ namespace zv {
 
 namespace {
 
-const QColor nearBlack = QColor::fromRgba(0xFF111827);
-const QColor grey = QColor::fromRgba(0xFF6B7280);
 constexpr int innerMargin = 12;
 constexpr qreal descriptionLineHeight = 1.35;
 
-QFont pixelFont(const QFont& base, int pixels, QFont::Weight weight = QFont::Normal)
+} // namespace
+
+QFont cardFont(const QFont& base, int pixels, QFont::Weight weight)
 {
     QFont font = base;
     font.setPixelSize(pixels);
     font.setWeight(weight);
     return font;
 }
-
-} // namespace
 
 void paintCardFeedback(QPainter& painter, const QAbstractButton& card, qreal radius)
 {
@@ -68,7 +66,7 @@ ServiceCard* ServiceCard::forEntry(const ServiceEntry& entry, QWidget* parent)
 
 QStringList ServiceCard::descriptionLines() const
 {
-    const QFont font = pixelFont(this->font(), 12);
+    const QFont font = cardFont(this->font(), 12);
     const QFontMetricsF metrics(font);
     const qreal width = std::max(0, this->width() - 2 * innerMargin);
     QTextLayout layout(m_description, font);
@@ -113,21 +111,21 @@ void ServiceCard::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(tile, 13, 13);
     paintIcon(painter, QRectF(tile.center() - QPointF(12, 12), QSizeF(24, 24)), m_icon, Qt::white);
 
-    const QFont nameFont = pixelFont(font(), 15, QFont::DemiBold);
+    const QFont nameFont = cardFont(font(), 15, QFont::DemiBold);
     const QFontMetricsF nameMetrics(nameFont);
     const qreal textWidth = box.width() - 2 * innerMargin;
     qreal y = bandHeight + innerMargin;
     painter.setFont(nameFont);
-    painter.setPen(nearBlack);
+    painter.setPen(cardTitleColour);
     painter.drawText(QRectF(innerMargin, y, textWidth, nameMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      nameMetrics.elidedText(m_name, Qt::ElideRight, textWidth));
     y += nameMetrics.height() + 3;
 
-    const QFont descriptionFont = pixelFont(font(), 12);
+    const QFont descriptionFont = cardFont(font(), 12);
     const qreal lineHeight = 12 * descriptionLineHeight;
     painter.setFont(descriptionFont);
-    painter.setPen(grey);
+    painter.setPen(cardTextColour);
     for (const QString& line : descriptionLines()) {
         painter.drawText(QRectF(innerMargin, y, textWidth, lineHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, line);
@@ -135,60 +133,6 @@ void ServiceCard::paintEvent(QPaintEvent*)
     }
     painter.setClipping(false);
     paintCardFeedback(painter, *this, cornerRadius);
-}
-
-AdminCard::AdminCard(QWidget* parent)
-    : Pressable(Qt::StrongFocus, parent)
-{
-    setObjectName(QStringLiteral("adminCard"));
-    setAccessibleName(QStringLiteral("Admin Panel"));
-    setAccessibleDescription(QStringLiteral("Tizim boshqaruvi va sozlamalar"));
-}
-
-QSize AdminCard::sizeHint() const
-{
-    return {300, 44 + 2 * 14};
-}
-
-void AdminCard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.06), 1));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(box, 14, 14);
-
-    const QRectF tile(14, (height() - 44) / 2.0, 44, 44);
-    QLinearGradient gradient(tile.topLeft(), tile.bottomRight());
-    gradient.setColorAt(0, QColor::fromRgba(0xFFEF4444));
-    gradient.setColorAt(1, QColor::fromRgba(0xFFB91C1C));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawRoundedRect(tile, 12, 12);
-    paintIcon(painter, QRectF(tile.center() - QPointF(11, 11), QSizeF(22, 22)), Icon::Shield,
-              Qt::white);
-
-    const qreal textLeft = tile.right() + 14;
-    const qreal chevronLeft = width() - 14 - 14;
-    const QFont title = pixelFont(font(), 15, QFont::DemiBold);
-    const QFont subtitle = pixelFont(font(), 12);
-    const qreal titleHeight = QFontMetricsF(title).height();
-    const qreal subtitleHeight = QFontMetricsF(subtitle).height();
-    qreal y = (height() - titleHeight - 2 - subtitleHeight) / 2;
-    painter.setFont(title);
-    painter.setPen(nearBlack);
-    painter.drawText(QRectF(textLeft, y, chevronLeft - textLeft, titleHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Admin Panel"));
-    y += titleHeight + 2;
-    painter.setFont(subtitle);
-    painter.setPen(grey);
-    painter.drawText(QRectF(textLeft, y, chevronLeft - textLeft, subtitleHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Tizim boshqaruvi va sozlamalar"));
-    paintIcon(painter, QRectF(chevronLeft, (height() - 14) / 2.0, 14, 14), Icon::ChevronRight,
-              QColor::fromRgba(0xFF9CA3AF));
-    paintCardFeedback(painter, *this, 14);
 }
 
 } // namespace zv

@@ -4,6 +4,7 @@
 #include "views/controls/pressable.h"
 
 #include <QColor>
+#include <QFont>
 
 namespace zv {
 
@@ -38,20 +39,11 @@ private:
     QColor m_end;
 };
 
-// The administrator panel's card: a red tile with a shield, "Admin Panel" and a
-// chevron, across the whole column.
-class AdminCard : public Pressable {
-    Q_OBJECT
-public:
-    explicit AdminCard(QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
-// Paints the press and hover overlay and the keyboard-focus ring of a card.
+// What every card of the home page paints alike: its text's font and colours,
+// and the press and hover overlay and keyboard-focus ring.
+inline const QColor cardTitleColour = QColor::fromRgba(0xFF111827);
+inline const QColor cardTextColour = QColor::fromRgba(0xFF6B7280);
+QFont cardFont(const QFont& base, int pixels, QFont::Weight weight = QFont::Normal);
 void paintCardFeedback(QPainter& painter, const QAbstractButton& card, qreal radius);
 
 } // namespace zv

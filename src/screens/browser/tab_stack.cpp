@@ -28,6 +28,12 @@ PageController* TabStack::controllerFor(const QString& tabId) const
 
 void TabStack::sync(const BrowserModel& model)
 {
+    syncViews(model);
+    emit synced();
+}
+
+void TabStack::syncViews(const BrowserModel& model)
+{
     QSet<QString> open;
     for (WebViewModel* tab : model.tabs())
         open.insert(tab->id());
@@ -76,7 +82,8 @@ void TabStack::sync(const BrowserModel& model)
             settleAfterFrame(); // the last tab's page goes after the frame all the same
         return;
     }
-    if (next == shown && !shownClosed)
+    // Shown already, or to be shown after the frame already waited for.
+    if ((next == shown || next == m_pending) && !shownClosed)
         return;
     if (shownClosed) {
         m_pending = next;

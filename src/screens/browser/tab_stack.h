@@ -44,7 +44,13 @@ public:
     // The controller of the tab's page, while its view exists.
     PageController* controllerFor(const QString& tabId) const;
 
+signals:
+    // The views were brought in line with the model (for observers counting the
+    // work a change costs).
+    void synced();
+
 private:
+    void syncViews(const BrowserModel& model);
     void showView(QWidget* view);
     void hideFor(QWidget* view, QWidget* shown);
     void leave(QWidget* view);

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace zv {
 
 TabStrip::TabStrip(QWidget* parent)
@@ -67,6 +69,15 @@ DesktopTab* TabStrip::_buildDesktopTab(WebViewModel& tab, int index)
 
 void TabStrip::sync(const BrowserModel& model, bool showHomePage)
 {
+    // The same tabs in the same order: only which one is active may differ, and
+    // the row is not laid out again.
+    const bool sameTabs = std::equal(
+        m_items.cbegin(), m_items.cend(), model.tabs().cbegin(), model.tabs().cend(),
+        [](const DesktopTab* item, const WebViewModel* tab) { return item->model() == tab; });
+    if (sameTabs) {
+        showActive(model.currentIndex(), showHomePage);
+        return;
+    }
     QList<DesktopTab*> items;
     QList<DesktopTab*> old = m_items;
     DesktopTab* active = nullptr;
@@ -108,6 +119,19 @@ void TabStrip::sync(const BrowserModel& model, bool showHomePage)
         setTabOrder(previous, m_newTab);
     if (active)
         scrollIntoView(active);
+}
+
+void TabStrip::showActive(int currentIndex, bool showHomePage)
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        DesktopTab* item = m_items.at(i);
+        const bool active = i == currentIndex && !showHomePage;
+        if (active == item->isActive())
+            continue;
+        item->setActive(active);
+        if (active)
+            scrollIntoView(item);
+    }
 }
 
 void TabStrip::scrollIntoView(DesktopTab* item)

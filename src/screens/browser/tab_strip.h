@@ -37,6 +37,7 @@ protected:
 
 private:
     DesktopTab* _buildDesktopTab(WebViewModel& tab, int index);
+    void showActive(int currentIndex, bool showHomePage);
     void scrollIntoView(DesktopTab* item);
 
     QWidget* m_row;

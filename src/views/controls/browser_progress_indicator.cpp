@@ -19,9 +19,9 @@ BrowserProgressIndicator::BrowserProgressIndicator(BrowserModel& model, QWidget*
         m_sweepPhase = std::fmod(m_sweepPhase + double(sweepStepMs) / sweepPeriodMs, 1.0);
         update();
     });
-    // The bar follows the current tab's own notifications too, not only the
-    // browser model's.
-    connect(&m_model, &BrowserModel::changed, this, &BrowserProgressIndicator::followCurrentTab);
+    // The bar follows the current tab, and that tab's own notifications.
+    connect(&m_model, &BrowserModel::currentTabChanged, this,
+            &BrowserProgressIndicator::followCurrentTab);
     followCurrentTab();
 }
 

@@ -1,0 +1,114 @@
+#include "screens/browser/startup_tasks.h"
+
+#include "models/browser_model.h"
+#include "models/service_catalog.h"
+#include "models/service_flags.h"
+#include "platform/deep_link_source.h"
+#include "screens/browser/browser_screen.h"
+#include "utils/guarded.h"
+
+namespace zv {
+
+StartupTasks::StartupTasks(BrowserScreen& screen, BrowserModel& model, ServiceFlags& flags,
+                           SettingsReader settings, DeepLinkSource* links)
+    : m_screen(screen)
+    , m_model(model)
+    , m_flags(flags)
+    , m_settings(std::move(settings))
+    , m_links(links)
+{
+}
+
+StartupTasks::~StartupTasks()
+{
+    // No link opens a tab once the screen is gone.
+    disconnect(m_linkSubscription);
+}
+
+void StartupTasks::run()
+{
+    if (std::exchange(m_started, true))
+        return;
+    // Before the first frame, so the home page shows the right list at once.
+    _loadTestMode();
+    _loadAdminState();
+    _loadStartPage();
+    _initDeepLinks();
+}
+
+void StartupTasks::loadFlags()
+{
+    _loadAdminState();
+    _loadTestMode();
+}
+
+void StartupTasks::_loadTestMode()
+{
+    guarded("BrowserScreen", "_loadTestMode",
+            [this] { m_flags.setTestMode(m_settings.isTestMode()); });
+}
+
+void StartupTasks::_loadAdminState()
+{
+    guarded("BrowserScreen", "_loadAdminState",
+            [this] { m_flags.setAdminUnlocked(m_settings.isAdminUnlocked()); });
+}
+
+void StartupTasks::_loadStartPage()
+{
+    const bool pending = guarded("BrowserScreen", "_loadStartPage", [this] {
+        const QString startPage = m_settings.load().startPage;
+        if (startPage == QLatin1String("home"))
+            return;
+        m_startPagePause = m_screen.timers().start(startPagePause,
+                                                   [this, startPage] { openStartPage(startPage); });
+    });
+    if (!pending || !m_startPagePause)
+        settleStartUp();
+}
+
+void StartupTasks::openStartPage(const QString& id)
+{
+    const bool unlocked = m_flags.isAdminUnlocked();
+    const std::optional<ServiceEntry> entry = startPageEntry(id, m_flags.isTestMode(), unlocked);
+    if (entry && (id != QLatin1String("admin") || unlocked))
+        m_screen.openService(entry->url, entry->name);
+    settleStartUp();
+}
+
+void StartupTasks::settleStartUp()
+{
+    // A link that came before the start page opened is what the user asked to
+    // see: its tab stays the current one.
+    const QPointer<WebViewModel> link = std::exchange(m_earlyLink, nullptr);
+    m_settled = true;
+    if (!link)
+        return;
+    const qsizetype index = m_model.tabs().indexOf(link.data());
+    if (index >= 0 && index != m_model.currentIndex())
+        m_model.switchTab(int(index));
+}
+
+void StartupTasks::_initDeepLinks()
+{
+    if (!m_links)
+        return;
+    // The link the app was started with. A failure here is neither shown nor
+    // logged, and never stops the stream of later links.
+    try {
+        if (const std::optional<QUrl> link = m_links->initialLink())
+            onLink(*link);
+    } catch (...) {
+    }
+    m_linkSubscription =
+        connect(m_links, &DeepLinkSource::linkArrived, this, &StartupTasks::onLink);
+}
+
+void StartupTasks::onLink(const QUrl& link)
+{
+    WebViewModel* opened = m_screen.handleDeepLink(link);
+    if (opened && !m_settled)
+        m_earlyLink = opened;
+}
+
+} // namespace zv

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "services/settings_reader.h"
+#include "utils/timer.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+
+namespace zv {
+
+class BrowserModel;
+class BrowserScreen;
+class DeepLinkSource;
+class ServiceFlags;
+class WebViewModel;
+
+// The browser screen's start-up tasks, run once when it is first shown: the
+// stored flags, the start page after a short pause, and the links the system
+// hands over (the one the app started with, then each later one). A failure of
+// one task ends that task alone.
+class StartupTasks : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds startPagePause{100};
+
+    // links: none means the screen takes no links.
+    StartupTasks(BrowserScreen& screen, BrowserModel& model, ServiceFlags& flags,
+                 SettingsReader settings, DeepLinkSource* links);
+    ~StartupTasks() override;
+
+    // The four tasks; only the first call runs them. The flags are read on this
+    // thread before the start page is looked up, so the choice of production or
+    // test addresses never depends on timing.
+    void run();
+    // Reads both flags from the store again.
+    void loadFlags();
+
+private:
+    void _loadTestMode();
+    void _loadAdminState();
+    void _loadStartPage();
+    void _initDeepLinks();
+    void openStartPage(const QString& id);
+    void onLink(const QUrl& link);
+    // The start page has opened, or will not: start-up has settled.
+    void settleStartUp();
+
+    BrowserScreen& m_screen;
+    BrowserModel& m_model;
+    ServiceFlags& m_flags;
+    SettingsReader m_settings;
+    DeepLinkSource* m_links;
+    bool m_started = false;
+    std::unique_ptr<OneShotTimer> m_startPagePause;
+    bool m_settled = false;
+    // The tab of a link that arrived before the start page opened.
+    QPointer<WebViewModel> m_earlyLink;
+    QMetaObject::Connection m_linkSubscription;
+};
+
+} // namespace zv
