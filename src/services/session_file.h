@@ -37,7 +37,8 @@ public:
     static constexpr qsizetype maxAddressBytes = 64 * 1024;
     static constexpr qsizetype maxServiceNameBytes = 1024;
     static constexpr qsizetype maxHistoryBytes = 2 * 1024 * 1024;
-    // Every field at its largest; a longer file is refused unread.
+    // Every field at its largest (the header is 17 bytes, a tab's three lengths
+    // 12); a longer file is refused unread.
     static constexpr qsizetype maxFileBytes =
         17 + BrowserModel::maxTabs * (12 + maxAddressBytes + maxServiceNameBytes + maxHistoryBytes);
 
@@ -45,9 +46,10 @@ public:
     static QString defaultFolder();
     static QString path(const QString& folder);
 
-    // Tabs whose address is not a platform https address are left out (an
-    // oversized history is dropped, the tab kept), at most BrowserModel::maxTabs,
-    // and a current tab left out passes to the nearest kept one.
+    // Tabs whose address is not a platform https address are left out, at most
+    // BrowserModel::maxTabs are kept, and a current tab left out passes to the
+    // nearest kept one. A service name or history over its limit is dropped, not
+    // its tab.
     static QByteArray encode(const SessionState& state);
     // Refuses anything encode() could not have made, saying why; tabs whose
     // address the navigation policy now refuses are dropped the same way.
