@@ -1,0 +1,291 @@
+#include "services/session_file.h"
+
+#include "utils/log.h"
+#include "utils/navigation.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace zv {
+
+namespace {
+
+// Fixed, so a file stays readable whatever Qt reads it.
+constexpr auto streamVersion = QDataStream::Qt_6_4;
+
+// The navigation policy also lets about:blank through; a blank tab is not worth
+// reopening.
+bool isPlatformAddress(const QUrl& address)
+{
+    return address.isValid() && address.scheme() == QLatin1String("https")
+           && isAllowedDomain(address.toString(QUrl::FullyEncoded));
+}
+
+// The current index once only the kept tabs remain: a current tab left out
+// passes to the next kept tab, else to the last one, as closing it would.
+int keptIndex(const QList<bool>& kept, int current)
+{
+    if (current < 0 || current >= kept.size())
+        return -1;
+    const auto before = int(std::count(kept.cbegin(), kept.cbegin() + current, true));
+    if (kept.at(current))
+        return before;
+    const auto total = int(std::count(kept.cbegin(), kept.cend(), true));
+    return std::min(before, total - 1);
+}
+
+void writeBytes(QDataStream& out, const QByteArray& bytes)
+{
+    out << quint32(bytes.size());
+    out.writeRawData(bytes.constData(), int(bytes.size()));
+}
+
+// Reads the fields in order; the first thing wrong is kept as the error and
+// every later read gives nothing.
+class Parser {
+public:
+    explicit Parser(const QByteArray& data)
+        : m_in(data)
+    {
+        m_in.setVersion(streamVersion);
+    }
+
+    template <typename T>
+    T number()
+    {
+        T value{};
+        if (!ok())
+            return value;
+        m_in >> value;
+        if (m_in.status() != QDataStream::Ok)
+            fail(QStringLiteral("the file ends early"));
+        return ok() ? value : T{};
+    }
+
+    bool flag()
+    {
+        const auto value = number<quint8>();
+        if (value > 1)
+            fail(QStringLiteral("a flag of %1").arg(value));
+        return value == 1;
+    }
+
+    QByteArray bytes(qsizetype max, const QString& what)
+    {
+        const auto size = number<quint32>();
+        if (!ok())
+            return {};
+        if (size > quint64(max)) {
+            fail(QStringLiteral("%1 of %2 bytes, over %3").arg(what).arg(size).arg(max));
+            return {};
+        }
+        QByteArray value(qsizetype(size), Qt::Uninitialized);
+        if (m_in.readRawData(value.data(), int(size)) != int(size)) {
+            fail(QStringLiteral("the file ends early"));
+            return {};
+        }
+        return value;
+    }
+
+    QString text(qsizetype max, const QString& what)
+    {
+        const QByteArray utf8 = bytes(max, what);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString value = decoder(utf8);
+        if (decoder.hasError())
+            fail(what + QStringLiteral(" that is not UTF-8"));
+        return ok() ? value : QString();
+    }
+
+    bool atEnd() const { return m_in.atEnd(); }
+    bool ok() const { return m_error.isEmpty(); }
+    const QString& error() const { return m_error; }
+    void fail(const QString& error)
+    {
+        if (m_error.isEmpty())
+            m_error = error;
+    }
+
+private:
+    QDataStream m_in;
+    QString m_error;
+};
+
+bool failWith(QString* why, const QString& reason)
+{
+    if (why)
+        *why = reason;
+    return false;
+}
+
+} // namespace
+
+QString SessionFile::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString SessionFile::path(const QString& folder)
+{
+    return QDir(folder).filePath(fileName);
+}
+
+QByteArray SessionFile::encode(const SessionState& state)
+{
+    QList<SessionTab> tabs;
+    QList<bool> kept;
+    for (const SessionTab& tab : state.tabs) {
+        const bool keep = tabs.size() < BrowserModel::maxTabs && isPlatformAddress(tab.address)
+                          && tab.address.toEncoded().size() <= maxAddressBytes;
+        kept << keep;
+        if (keep)
+            tabs << tab;
+    }
+
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setVersion(streamVersion);
+    out << magic << formatVersion;
+    out << quint8(state.testServers) << quint8(state.showingHomePage)
+        << quint8(state.freshFromRestore);
+    out << qint32(keptIndex(kept, state.currentIndex)) << quint32(tabs.size());
+    for (const SessionTab& tab : std::as_const(tabs)) {
+        writeBytes(out, tab.address.toEncoded());
+        // A name or history too large to be read back is dropped, not the tab.
+        const QByteArray name = tab.serviceName.toUtf8();
+        writeBytes(out, name.size() <= maxServiceNameBytes ? name : QByteArray());
+        writeBytes(out, tab.history.size() <= maxHistoryBytes ? tab.history : QByteArray());
+    }
+    return data;
+}
+
+std::optional<SessionState> SessionFile::decode(const QByteArray& data, QString* why)
+{
+    Parser in(data);
+    const auto refuse = [&](const QString& reason) -> std::optional<SessionState> {
+        in.fail(reason);
+        failWith(why, in.error());
+        return std::nullopt;
+    };
+    if (in.number<quint32>() != magic || !in.ok())
+        return refuse(QStringLiteral("not a session file"));
+    if (const auto version = in.number<quint16>(); version != formatVersion)
+        return refuse(QStringLiteral("format version %1, not %2").arg(version).arg(formatVersion));
+
+    SessionState state;
+    state.testServers = in.flag();
+    state.showingHomePage = in.flag();
+    state.freshFromRestore = in.flag();
+    const auto current = in.number<qint32>();
+    const auto count = in.number<quint32>();
+    if (!in.ok())
+        return refuse(in.error());
+    if (count > quint32(BrowserModel::maxTabs))
+        return refuse(QStringLiteral("%1 tabs, over %2").arg(count).arg(BrowserModel::maxTabs));
+    if (current < -1 || current >= qint64(count))
+        return refuse(QStringLiteral("current tab %1 of %2").arg(current).arg(count));
+
+    QList<bool> kept;
+    for (quint32 i = 0; i < count; ++i) {
+        SessionTab tab;
+        tab.address = QUrl::fromEncoded(in.bytes(maxAddressBytes, QStringLiteral("an address")),
+                                        QUrl::StrictMode);
+        tab.serviceName = in.text(maxServiceNameBytes, QStringLiteral("a service name"));
+        tab.history = in.bytes(maxHistoryBytes, QStringLiteral("a history"));
+        if (!in.ok())
+            return refuse(in.error());
+        // The deployment may have changed since the file was written.
+        kept << isPlatformAddress(tab.address);
+        if (kept.last())
+            state.tabs << tab;
+    }
+    if (!in.atEnd())
+        return refuse(QStringLiteral("bytes after the last tab"));
+    state.currentIndex = keptIndex(kept, current);
+    return state;
+}
+
+bool SessionFile::write(const QString& folder, const SessionState& state, QString* why)
+{
+    return writeEncoded(folder, encode(state), why);
+}
+
+bool SessionFile::writeEncoded(const QString& folder, const QByteArray& encoded, QString* why)
+{
+    if (!QDir().mkpath(folder))
+        return failWith(why, QStringLiteral("cannot create the folder ") + folder);
+    // Written beside the file and renamed over it only when whole and on the disk.
+    QSaveFile file(path(folder));
+    if (!file.open(QIODevice::WriteOnly))
+        return failWith(why, file.errorString());
+    // Before the first byte: a new file would get the process's default mode, a
+    // replacing one the old file's.
+    if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return failWith(why, error);
+    }
+    if (file.write(encoded) != encoded.size() || !file.commit())
+        return failWith(why, file.errorString());
+    return true;
+}
+
+StoredSession SessionFile::read(const QString& folder)
+{
+    const QFileInfo info(path(folder));
+    if (!info.exists() && !info.isSymLink())
+        return {};
+
+    QString why;
+    QFile file(info.filePath());
+    if (info.size() > maxFileBytes) {
+        why = QStringLiteral("%1 bytes, over %2").arg(info.size()).arg(maxFileBytes);
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        why = file.errorString();
+    } else {
+        const QByteArray data = file.read(maxFileBytes + 1);
+        if (file.error() != QFileDevice::NoError)
+            why = file.errorString();
+        else if (auto state = decode(data, &why))
+            return {StoredSession::Kind::Found, *std::move(state), {}};
+    }
+    file.close();
+
+    QString asideError;
+    if (!setAside(folder, brokenSuffix, &asideError))
+        why += QStringLiteral("; not set aside: ") + asideError;
+    qCWarning(lcStorage).noquote() << QStringLiteral("SessionFile.read xatolik: ") + why;
+    return {StoredSession::Kind::SetAside, {}, why};
+}
+
+bool SessionFile::remove(const QString& folder, QString* why)
+{
+    QFile file(path(folder));
+    if (!file.exists() || file.remove())
+        return true;
+    return failWith(why, file.errorString());
+}
+
+bool SessionFile::setAside(const QString& folder, const QString& suffix, QString* why)
+{
+    const QString from = path(folder);
+    const QString to = from + suffix;
+    const QFileInfo older(to);
+    if (older.isDir() && !older.isSymLink())
+        QDir(to).removeRecursively();
+    else if (older.exists() || older.isSymLink())
+        QFile::remove(to);
+    QFile file(from);
+    if (file.rename(to))
+        return true;
+    return failWith(why, file.errorString());
+}
+
+} // namespace zv

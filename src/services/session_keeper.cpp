@@ -1,0 +1,142 @@
+#include "services/session_keeper.h"
+
+#include "services/session_file.h"
+#include "utils/log.h"
+
+#include <QMutexLocker>
+
+#include <limits>
+
+namespace zv {
+
+SessionKeeper::SessionKeeper(QString folder, const TimerSource& timers, WriteFile writeFile,
+                             QObject* parent)
+    : QObject(parent)
+    , m_folder(std::move(folder))
+    , m_timers(timers)
+    , m_writeFile(std::move(writeFile))
+{
+    if (!m_writeFile)
+        m_writeFile = [](const QString& where, const QByteArray& bytes, QString* why) {
+            return SessionFile::writeEncoded(where, bytes, why);
+        };
+    // One thread: the file sees the writes and the removal in the order queued.
+    m_pool.setMaxThreadCount(1);
+}
+
+SessionKeeper::~SessionKeeper()
+{
+    m_window.reset();
+    m_freshTimer.reset();
+    if (m_waiting && !m_ended)
+        post();
+    m_pool.waitForDone();
+}
+
+void SessionKeeper::update(const SessionState& state)
+{
+    if (m_ended)
+        return;
+    m_latest = state;
+    changed();
+}
+
+void SessionKeeper::writeEmpty(bool testServers)
+{
+    SessionState empty;
+    empty.testServers = testServers;
+    update(empty);
+}
+
+void SessionKeeper::startedFromRestore()
+{
+    if (m_ended)
+        return;
+    m_fresh = true;
+    m_freshTimer = m_timers.start(freshLength, [this] {
+        m_fresh = false;
+        if (m_latest)
+            changed();
+    });
+    if (m_latest)
+        changed();
+}
+
+void SessionKeeper::changed()
+{
+    if (m_window) {
+        m_waiting = true;
+        return;
+    }
+    send();
+}
+
+void SessionKeeper::windowEnded()
+{
+    m_window.reset();
+    if (m_waiting)
+        send();
+}
+
+void SessionKeeper::send()
+{
+    m_waiting = false;
+    m_window = m_timers.start(writeInterval, [this] { windowEnded(); });
+    post();
+}
+
+void SessionKeeper::post()
+{
+    SessionState state = *m_latest;
+    state.freshFromRestore = m_fresh;
+    QByteArray encoded = SessionFile::encode(state);
+    const QMutexLocker lock(&m_mutex);
+    m_next = std::move(encoded);
+    if (m_queued)
+        return; // the queued write takes the newest bytes
+    m_queued = true;
+    m_pool.start([this] {
+        std::optional<QByteArray> bytes;
+        {
+            const QMutexLocker taking(&m_mutex);
+            bytes = std::exchange(m_next, std::nullopt);
+            m_queued = false;
+        }
+        if (!bytes)
+            return; // cancelled by a clean end
+        QString why;
+        if (m_writeFile(m_folder, *bytes, &why)) {
+            m_failing = false;
+        } else if (!std::exchange(m_failing, true)) {
+            qCWarning(lcStorage).noquote() << QStringLiteral("SessionKeeper.write xatolik: ") + why;
+        }
+    });
+}
+
+void SessionKeeper::endCleanly()
+{
+    m_ended = true;
+    m_waiting = false;
+    m_window.reset();
+    m_freshTimer.reset();
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_next.reset();
+    }
+    // Behind any write under way, so none can bring the file back.
+    m_pool.start([folder = m_folder] {
+        QString why;
+        if (!SessionFile::remove(folder, &why))
+            qCWarning(lcStorage).noquote()
+                << QStringLiteral("SessionKeeper.endCleanly xatolik: ") + why;
+    });
+}
+
+bool SessionKeeper::waitForIdle(std::chrono::milliseconds timeout)
+{
+    using Ms = std::chrono::milliseconds;
+    return m_pool.waitForDone(
+        int(std::min<Ms::rep>(timeout.count(), std::numeric_limits<int>::max())));
+}
+
+} // namespace zv

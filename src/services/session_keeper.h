@@ -1,0 +1,83 @@
+#pragma once
+
+#include "models/session_state.h"
+#include "utils/timer.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zv {
+
+// Keeps the session file up to date while the app runs. The UI thread only
+// encodes; the file is written on a worker thread of the keeper's own, one
+// piece of work after the other, at most about once a second.
+class SessionKeeper : public QObject {
+    Q_OBJECT
+public:
+    // Writes the file; runs on the worker thread. Tests wrap SessionFile's.
+    using WriteFile =
+        std::function<bool(const QString& folder, const QByteArray& encoded, QString* why)>;
+    static constexpr std::chrono::milliseconds writeInterval{1000};
+    // How long a run started from a restored session must live before its start
+    // counts as one that works.
+    static constexpr std::chrono::milliseconds freshLength{30'000};
+
+    explicit SessionKeeper(QString folder, const TimerSource& timers = TimerSource::system(),
+                           WriteFile writeFile = {}, QObject* parent = nullptr);
+    // Writes a change still waiting for its second, then waits for the worker.
+    ~SessionKeeper() override;
+
+    // The newest state. The first change after a quiet second is written at
+    // once, later ones within that second together at its end. The state's own
+    // freshFromRestore is not used: the keeper sets it.
+    void update(const SessionState& state);
+    // The servers were switched and every tab closed.
+    void writeEmpty(bool testServers);
+    // This run opened a restored session: every write says so until freshLength
+    // has passed, and the newest state is written once more after that.
+    void startedFromRestore();
+    // A clean end: nothing waiting is written and the file goes, after any write
+    // under way. Later changes are ignored.
+    void endCleanly();
+    // Waits until the worker has nothing left to do; gives whether it got there.
+    bool waitForIdle(std::chrono::milliseconds timeout);
+
+private:
+    void changed();
+    void windowEnded();
+    // Writes now and opens the window.
+    void send();
+    // Encodes the newest state for the worker.
+    void post();
+
+    const QString m_folder;
+    const TimerSource& m_timers;
+    WriteFile m_writeFile;
+    std::optional<SessionState> m_latest;
+    // A change came while the window was open.
+    bool m_waiting = false;
+    bool m_fresh = false;
+    bool m_ended = false;
+    // Open for writeInterval after each write.
+    std::unique_ptr<OneShotTimer> m_window;
+    std::unique_ptr<OneShotTimer> m_freshTimer;
+
+    // The encoded state the worker writes next, once: a slow disk never lets
+    // writes pile up.
+    QMutex m_mutex;
+    std::optional<QByteArray> m_next;
+    bool m_queued = false;
+    // Only on the worker: a failure is logged once until a write works again.
+    bool m_failing = false;
+    QThreadPool m_pool;
+};
+
+} // namespace zv
