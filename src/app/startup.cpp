@@ -1,12 +1,18 @@
 #include "app/startup.h"
 
+#include "app/session_tracker.h"
 #include "app/zv_browser_app.h"
 #include "platform/deep_link_source.h"
 #include "platform/first_frame.h"
 #include "platform/system_appearance.h"
 #include "platform/user_agent.h"
 #include "screens/browser/browser_screen.h"
+#include "services/session_file.h"
+#include "services/session_keeper.h"
+#include "services/session_recovery.h"
+#include "services/settings_reader.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 
 namespace zv {
@@ -23,6 +29,8 @@ Startup::Startup(QMainWindow& window, DeepLinkSource* links, const TimerSource* 
 
 Startup::~Startup()
 {
+    // Going away is a clean end too (the event loop has ended).
+    endSession();
     // The pages of the open tabs must go before the profile they use.
     delete m_root;
 }
@@ -47,12 +55,39 @@ void Startup::run()
     collaborators.profile = m_webProfile.get();
     collaborators.deepLinks = m_links;
     collaborators.timers = m_timers;
+    // The tabs of a run that ended abnormally, if they belong to the servers
+    // selected now (a store that cannot say counts as production).
+    const QString sessionFolder = SessionFile::defaultFolder();
+    bool testServers = false;
+    try {
+        testServers = SettingsReader::store().isTestMode();
+    } catch (...) {
+    }
+    collaborators.restoredSession = SessionRecovery::recover(sessionFolder, testServers);
+    const bool restored = collaborators.restoredSession.has_value();
     m_root = new ZVBrowserApp(m_themeModel, *m_appearance, std::move(collaborators));
     m_window.setCentralWidget(m_root);
+    m_sessionKeeper = std::make_unique<SessionKeeper>(sessionFolder);
+    if (restored)
+        m_sessionKeeper->startedFromRestore();
+    m_sessionTracker = std::make_unique<SessionTracker>(
+        m_root->browserModel(), m_root->browserScreen(), m_root->serviceFlags(), *m_sessionKeeper);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, m_root, [this] { endSession(); });
     if (m_links) {
         QObject::connect(m_links, &DeepLinkSource::raiseRequested, m_root,
                          [this] { bringWindowForward(); });
     }
+}
+
+void Startup::endSession()
+{
+    if (!m_sessionKeeper || std::exchange(m_sessionEnded, true))
+        return;
+    // Nothing of the tabs is looked at once they start to go.
+    m_sessionTracker->stop();
+    m_sessionKeeper->endCleanly();
+    m_sessionKeeper->waitForIdle(std::chrono::seconds(1));
 }
 
 void Startup::bringWindowForward()

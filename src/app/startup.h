@@ -15,6 +15,8 @@ class QMainWindow;
 namespace zv {
 
 class DeepLinkSource;
+class SessionKeeper;
+class SessionTracker;
 class SystemAppearance;
 
 // The app's start-up inside the runner's main window. Owns the ThemeModel for
@@ -38,6 +40,8 @@ public:
 
 private:
     void bringWindowForward();
+    // A clean end: the session file goes, so the next start opens as usual.
+    void endSession();
 
     QMainWindow& m_window;
     DeepLinkSource* m_links;
@@ -45,6 +49,9 @@ private:
     WindowManager m_windowManager;
     ThemeModel m_themeModel;
     std::unique_ptr<WebProfile> m_webProfile;
+    std::unique_ptr<SessionKeeper> m_sessionKeeper;
+    std::unique_ptr<SessionTracker> m_sessionTracker;
+    bool m_sessionEnded = false;
     SystemAppearance* m_appearance;
     QPointer<ZVBrowserApp> m_root;
 };

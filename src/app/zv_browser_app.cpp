@@ -37,6 +37,7 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
     screen.timers = collaborators.timers;
     screen.settings = std::move(collaborators.settings);
     screen.deepLinks = collaborators.deepLinks;
+    screen.restoredSession = std::move(collaborators.restoredSession);
     if (WebProfile* profile = m_profile) {
         screen.browsingData = profile;
         screen.tabViews = [this, profile](WebViewModel& tab, QWidget* stack,

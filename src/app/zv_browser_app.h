@@ -1,11 +1,13 @@
 #pragma once
 
+#include "models/session_state.h"
 #include "services/settings_reader.h"
 #include "utils/timer.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QStackedWidget;
 
@@ -29,6 +31,8 @@ struct ZVBrowserAppCollaborators {
     SettingsReader settings = SettingsReader::store();
     // none: the system's timers.
     const TimerSource* timers = nullptr;
+    // The tabs of a run that ended abnormally, opened in place of the start page.
+    std::optional<SessionState> restoredSession;
 };
 
 // The root view: owns the one BrowserModel, hosts the browser screen (the only

@@ -31,6 +31,10 @@ public:
     virtual void print() = 0;
     // Takes the page out of full screen, if it shows anything so.
     virtual void exitFullScreen() = 0;
+    // The page's back and forward list as the engine streams it (with each
+    // entry's scroll position and form state), for reopening the tab later; a
+    // page not made yet gives what it will start from.
+    virtual QByteArray history() const = 0;
 };
 
 } // namespace zv

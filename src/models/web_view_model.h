@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QUrl>
 
@@ -30,6 +31,10 @@ public:
     void setServiceName(const QString& name);
     // Notifies only on a change.
     void setFullscreen(bool on);
+    // The back and forward list a reopened tab's page starts from (as the engine
+    // streams it); empty for a tab opened afresh, and once its page has taken it.
+    const QByteArray& restoredHistory() const { return m_restoredHistory; }
+    void setRestoredHistory(QByteArray history) { m_restoredHistory = std::move(history); }
 
 signals:
     void changed();
@@ -43,6 +48,7 @@ private:
     double m_progress = 0.0;
     bool m_isLoading = false;
     bool m_isFullscreen = false;
+    QByteArray m_restoredHistory;
 };
 
 } // namespace zv

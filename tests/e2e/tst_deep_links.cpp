@@ -4,6 +4,7 @@
 // witness of what the app opened.
 #include "engine_environment.h"
 #include "history_rows.h"
+#include "program_launch.h"
 #include "settle.h"
 
 #include <QDirIterator>
@@ -26,40 +27,6 @@ using namespace zv;
 using namespace zv::test;
 
 namespace {
-
-class Launch {
-public:
-    explicit Launch(const QStringList& arguments, mode_t umask = 022)
-    {
-        m_process.setChildProcessModifier([umask] { ::umask(umask); });
-        m_process.setProgram(QStringLiteral(ZV_RUNNER));
-        m_process.setArguments(arguments);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start();
-    }
-    ~Launch()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-    qint64 pid() const { return m_process.processId(); }
-    // Waits (serving the platform meanwhile) until it ends; its exit code, or -1.
-    int waitForExit(int timeoutMs = 10000)
-    {
-        if (!QTest::qWaitFor([&] { return !isRunning(); }, timeoutMs))
-            return -1;
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-    }
-    void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
-    QString output() { return QString::fromUtf8(m_process.readAll()); }
-
-private:
-    QProcess m_process;
-};
 
 QString socketPath()
 {

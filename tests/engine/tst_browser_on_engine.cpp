@@ -96,11 +96,8 @@ private slots:
             return response;
         });
         s.route(QStringLiteral("*"), QStringLiteral("/cached.png"), [](const PlatformRequest&) {
-            PlatformResponse response;
-            response.contentType = "image/gif";
+            PlatformResponse response = PlatformResponse::pixel();
             response.cacheControl = "max-age=3600";
-            response.body = QByteArray::fromBase64(
-                "R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
             return response;
         });
         s.route(QStringLiteral("*"), QStringLiteral("/form"), [](const PlatformRequest&) {

@@ -78,11 +78,8 @@ private slots:
             return response;
         });
         server().route(u"*"_s, u"/keeps.png"_s, [](const PlatformRequest&) {
-            PlatformResponse response;
-            response.contentType = "image/gif";
+            PlatformResponse response = PlatformResponse::pixel();
             response.cacheControl = "max-age=3600";
-            response.body = QByteArray::fromBase64(
-                "R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
             return response;
         });
         server().route(u"*"_s, u"/other"_s, [](const PlatformRequest&) {

@@ -34,11 +34,7 @@ PlatformResponse redirectTo(int status, const QString& target)
 
 PlatformResponse pixel()
 {
-    PlatformResponse response;
-    response.contentType = "image/gif";
-    response.body =
-        QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
-    return withOpenCors(response);
+    return withOpenCors(PlatformResponse::pixel());
 }
 
 PlatformResponse script(const QByteArray& source)

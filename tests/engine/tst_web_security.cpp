@@ -54,13 +54,7 @@ private slots:
              "<iframe src='https://hamkor.zarvona.test/frame'></iframe>");
         page(QStringLiteral("/frame"), "<p>ichki</p>");
         server().route(QStringLiteral("foreign.example"), QStringLiteral("/pixel.png"),
-                       [](const PlatformRequest&) {
-                           PlatformResponse response;
-                           response.contentType = "image/gif";
-                           response.body = QByteArray::fromBase64(
-                               "R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
-                           return response;
-                       });
+                       [](const PlatformRequest&) { return PlatformResponse::pixel(); });
         EngineEnvironment::current().untrustedPlatform().route(
             QStringLiteral("*"), QStringLiteral("/page"), [](const PlatformRequest&) {
                 return PlatformResponse::html("<title>Yolg'on</title>");

@@ -13,8 +13,10 @@
 #include "views/web/notice_panel.h"
 
 #include <QAbstractButton>
+#include <QDataStream>
 #include <QDirIterator>
 #include <QVBoxLayout>
+#include <QWebEngineHistory>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
@@ -402,6 +404,76 @@ private slots:
         settle();
         QVERIFY(!h.tab->unreachablePanel() || !h.tab->unreachablePanel()->isVisible());
         QVERIFY(!h.model->isLoading());
+    }
+
+    // A reopened tab makes its page only once it is first shown, and starts from
+    // the back and forward list it was left with; a list with an entry off the
+    // platform is not used, and the tab starts from its own address.
+    void aReopenedTabStartsWhenShownFromItsHistory_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::newRow("the platform's pages") << false;
+        QTest::newRow("an entry off the platform") << true;
+    }
+
+    void aReopenedTabStartsWhenShownFromItsHistory()
+    {
+        QFETCH(bool, foreign);
+        QByteArray history;
+        if (foreign) {
+            // Made by a page without the app's policy, as a hand-made file would be.
+            QWebEnginePage page(EngineEnvironment::current().profile().profile());
+            QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+            page.load(QUrl(QStringLiteral("https://foreign.example/opened")));
+            QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 20000);
+            QDataStream out(&history, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_6_4);
+            out << *page.history();
+        } else {
+            TabHarness left(platform + QStringLiteral("/titled"));
+            QVERIFY(left.waitForLoadEnd());
+            left.page()->load(QUrl(platform + QStringLiteral("/opened")));
+            QVERIFY(left.waitForLoadEnd());
+            history = left.tab->history();
+        }
+        QVERIFY(!history.isEmpty());
+        server().clearRequests();
+
+        BrowserModel browser;
+        WebViewModel* tab = browser.addTab(platform + QStringLiteral("/untitled"));
+        tab->setRestoredHistory(history);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* view = makeTabView(*tab, browser, EngineEnvironment::current().profile(), &window,
+                                 PageStart::Now);
+        view->hide();
+        layout->addWidget(view);
+        window.resize(800, 600);
+        window.show();
+        settle();
+        QVERIFY(!view->page());
+        QCOMPARE(server().requests().size(), 0);
+        // The history is still the tab's to keep, as it was left.
+        QCOMPARE(view->history(), history);
+
+        view->show();
+        QVERIFY(view->page());
+        if (foreign) {
+            QTRY_COMPARE_WITH_TIMEOUT(
+                server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/untitled")), 1,
+                20000);
+            settle();
+            QCOMPARE(server().requestsTo(QStringLiteral("foreign.example")).size(), 0);
+            QVERIFY(!view->page()->history()->canGoBack());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(
+            server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/opened")), 1, 20000);
+        QCOMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/untitled")), 0);
+        QTRY_VERIFY(view->page()->history()->canGoBack());
+        view->controller()->back();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/titled")), 1, 20000);
     }
 
     // A closed tab no longer acts, though its view may stay up until the frame:

@@ -57,6 +57,8 @@ public:
     void requestClose(std::function<void()> close) override { close(); }
     void print() override { m_log << QStringLiteral("print ") + m_url; }
     void exitFullScreen() override { m_log << QStringLiteral("exitFullScreen ") + m_url; }
+    // Stands in for the engine's stream: the page's address.
+    QByteArray history() const override { return "history of " + m_url.toUtf8(); }
 
 private:
     QString m_url;

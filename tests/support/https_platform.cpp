@@ -50,6 +50,15 @@ PlatformResponse PlatformResponse::html(const QByteArray& body, int status)
     return response;
 }
 
+PlatformResponse PlatformResponse::pixel()
+{
+    PlatformResponse response;
+    response.contentType = "image/gif";
+    response.body =
+        QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
+    return response;
+}
+
 HttpsPlatform::HttpsPlatform(const TestCertificates& certificates, QObject* parent)
     : QObject(parent)
     , m_server(new QSslServer)

@@ -43,6 +43,8 @@ struct PlatformResponse {
     int holdMs = 0;
 
     static PlatformResponse html(const QByteArray& body, int status = 200);
+    // A one-pixel GIF.
+    static PlatformResponse pixel();
 };
 
 // Runs on the server's own thread.

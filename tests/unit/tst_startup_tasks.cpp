@@ -322,6 +322,57 @@ private slots:
         QVERIFY(!f.screen->isShowingHomePage());
     }
 
+    // After an abnormal end the tabs that were open come back in place of the
+    // start page, in order, the same one current (or the home page, if it
+    // showed), each with the history it was left with; a link the app starts
+    // with opens after them, as the current tab.
+    void aRestoredSessionOpensInPlaceOfTheStartPage_data()
+    {
+        QTest::addColumn<bool>("homePage");
+        QTest::addColumn<bool>("withLink");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::newRow("a tab showed")
+            << false << false << QStringList{u"Savdo"_s, u"Chizmakor*"_s, u"Hamkor"_s};
+        QTest::newRow("the home page showed")
+            << true << false << QStringList{u"Savdo"_s, u"Chizmakor*"_s, u"Hamkor"_s};
+        QTest::newRow("with a link at start")
+            << false << true
+            << QStringList{u"Savdo"_s, u"Chizmakor"_s, u"Hamkor"_s, u"Hamkor Baza*"_s};
+    }
+
+    void aRestoredSessionOpensInPlaceOfTheStartPage()
+    {
+        QFETCH(bool, homePage);
+        QFETCH(bool, withLink);
+        QFETCH(QStringList, tabs);
+        SessionState session;
+        for (const char* name : {"Savdo", "Chizmakor", "Hamkor"})
+            session.tabs << SessionTab{QUrl(u"https://zarvona.test/"_s + QLatin1String(name)),
+                                       QString::fromLatin1(name), QByteArray("history ") + name};
+        session.currentIndex = 1;
+        session.showingHomePage = homePage;
+        DeepLinkSource source(withLink ? QStringList{u"https://hamkor.zarvona.test/deep"_s}
+                                       : QStringList{});
+        test::ScreenFixture f({1000, 700}, false,
+                              [&](test::ScreenFixture&, BrowserScreen::Collaborators& parts) {
+                                  parts.restoredSession = session;
+                                  parts.deepLinks = &source;
+                              });
+        f.stored.startPage = u"savdo"_s;
+        f.show();
+        f.timers.advance(100ms);
+
+        QStringList shown;
+        for (int i = 0; i < f.model.tabs().size(); ++i)
+            shown << f.model.tabs().at(i)->title()
+                         + (i == f.model.currentIndex() ? u"*"_s : QString());
+        QCOMPARE(shown, tabs);
+        QCOMPARE(f.screen->isShowingHomePage(), homePage && !withLink);
+        QCOMPARE(f.model.tabs().at(1)->url(), QUrl(u"https://zarvona.test/Chizmakor"_s));
+        QCOMPARE(f.model.tabs().at(2)->restoredHistory(), QByteArray("history Hamkor"));
+        QCOMPARE(f.messages.text(), BrowserScreen::restoredMessage);
+    }
+
     void aFailureTakingTheStartingLinkIsSilent()
     {
         test::LogCapture log;

@@ -90,7 +90,8 @@ BrowserScreen::BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeMode
     m_controls = std::make_unique<BrowserControls>(*this, model, flags, messages,
                                                    collaborators.browsingData);
     m_startup = std::make_unique<StartupTasks>(
-        *this, model, flags, std::move(collaborators.settings), collaborators.deepLinks);
+        *this, model, flags, std::move(collaborators.settings), collaborators.deepLinks,
+        std::move(collaborators.restoredSession));
     m_header->setAccent(m_theme.themeColor());
     m_header->raise();
     showContent();
@@ -244,9 +245,32 @@ void BrowserScreen::leaveFullScreen()
     takeOutOfFullScreen(shownTab());
 }
 
+void BrowserScreen::restoreTabs(const SessionState& session)
+{
+    // Opened behind the home page, so that no tab is shown, and so loads, on its
+    // way: only the one the user sees at the end.
+    m_showHomePage = true;
+    const int first = int(m_model.tabs().size());
+    for (const SessionTab& saved : session.tabs) {
+        if (m_model.tabs().size() >= BrowserModel::maxTabs)
+            break;
+        WebViewModel* tab = m_model.addTab(saved.address.toString(QUrl::FullyEncoded));
+        tab->setServiceName(saved.serviceName);
+        tab->setRestoredHistory(saved.history);
+    }
+    if (session.currentIndex >= 0)
+        m_model.switchTab(first + session.currentIndex);
+    m_showHomePage = session.showingHomePage;
+    showContent();
+    m_messages.showMessage(restoredMessage);
+}
+
 void BrowserScreen::showContent()
 {
     const bool showTabs = !isShowingHomePage();
+    // The header first, as it shows the change the pages below then follow.
+    m_header->showHomePage(m_showHomePage);
+    m_header->tabStrip()->sync(m_model, m_showHomePage);
     if (m_model.tabs().isEmpty()) {
         // Not at once: the last tab may close from inside its own page's signal
         // (its leave-page question answered).
@@ -259,8 +283,9 @@ void BrowserScreen::showContent()
             m_tabStack = nullptr;
         }
     } else if (!m_tabStack && showTabs) {
+        // Shown once filled: a visible stack would show its first tab on the
+        // way, and a reopened tab starts its page when first shown.
         m_tabStack = new TabStack(m_tabViews, this);
-        m_tabStack->show();
     }
     if (m_tabStack) {
         // The home page covers the tabs without discarding them: their pages stay
@@ -275,8 +300,6 @@ void BrowserScreen::showContent()
             m_tabStack->show();
     }
     m_homePage->setVisible(!showTabs);
-    m_header->showHomePage(m_showHomePage);
-    m_header->tabStrip()->sync(m_model, m_showHomePage);
     followShownTab();
     // The header's room for the progress bar (42 or 45 pixels) comes at once:
     // animated, it resized the page every frame while it loaded, which held the
@@ -314,6 +337,7 @@ void BrowserScreen::followShownTab()
         return;
     takeOutOfFullScreen(m_shownTab);
     m_shownTab = shown;
+    emit shownTabChanged(shown);
 }
 
 void BrowserScreen::takeOutOfFullScreen(WebViewModel* tab)

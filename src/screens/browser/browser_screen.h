@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/session_state.h"
 #include "models/settings_result.h"
 #include "screens/browser/tab_stack.h"
 #include "services/settings_reader.h"
@@ -43,6 +44,9 @@ struct BrowserScreenCollaborators {
     DeepLinkSource* deepLinks = nullptr;
     // What a confirmed exit does; none: the application ends with status 0.
     std::function<void()> exitAction;
+    // The tabs of a run that ended abnormally, to open in place of the start
+    // page; none: start as usual.
+    std::optional<SessionState> restoredSession;
 };
 
 // The app's only top-level screen: the header over the content, which shows
@@ -61,6 +65,7 @@ public:
         QStringLiteral("Ko'pi bilan 20 ta tab ochish mumkin");
     static inline const QString fullScreenMessage =
         QStringLiteral("Chiqish uchun Esc tugmasini bosing");
+    static inline const QString restoredMessage = QStringLiteral("Oldingi tablar tiklandi");
 
     using Collaborators = BrowserScreenCollaborators;
 
@@ -92,6 +97,10 @@ public:
     void openLinkInNewTab(const QUrl& link);
     // Takes the page on screen out of full screen, if it is.
     void leaveFullScreen();
+    // Opens the tabs of an earlier run as it left them: in order, the same one
+    // current, the home page if it showed. Each tab's page loads the first time
+    // its tab is shown.
+    void restoreTabs(const SessionState& session);
 
     bool isShowingHomePage() const;
     // The tab whose page is on screen; none while the home page shows.
@@ -107,6 +116,8 @@ signals:
     void settingsRequested();
     // Whether the header is in view, told when that changes.
     void headerInViewChanged(bool inView);
+    // Another tab's page is on screen, or the home page (none).
+    void shownTabChanged(zv::WebViewModel* tab);
     // The regions were laid out again (for observers counting the work a change
     // costs).
     void laidOut();

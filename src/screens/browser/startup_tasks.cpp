@@ -10,12 +10,14 @@
 namespace zv {
 
 StartupTasks::StartupTasks(BrowserScreen& screen, BrowserModel& model, ServiceFlags& flags,
-                           SettingsReader settings, DeepLinkSource* links)
+                           SettingsReader settings, DeepLinkSource* links,
+                           std::optional<SessionState> restored)
     : m_screen(screen)
     , m_model(model)
     , m_flags(flags)
     , m_settings(std::move(settings))
     , m_links(links)
+    , m_restored(std::move(restored))
 {
 }
 
@@ -56,6 +58,13 @@ void StartupTasks::_loadAdminState()
 
 void StartupTasks::_loadStartPage()
 {
+    // The tabs an abnormal end left open come back instead, at once; a link the
+    // app starts with opens after them.
+    if (const std::optional<SessionState> restored = std::exchange(m_restored, std::nullopt)) {
+        m_screen.restoreTabs(*restored);
+        settleStartUp();
+        return;
+    }
     const bool pending = guarded("BrowserScreen", "_loadStartPage", [this] {
         const QString startPage = m_settings.load().startPage;
         if (startPage == QLatin1String("home"))

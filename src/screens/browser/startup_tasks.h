@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/session_state.h"
 #include "services/settings_reader.h"
 #include "utils/timer.h"
 
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace zv {
 
@@ -27,9 +29,11 @@ class StartupTasks : public QObject {
 public:
     static constexpr std::chrono::milliseconds startPagePause{100};
 
-    // links: none means the screen takes no links.
+    // links: none means the screen takes no links. restored: the tabs of a run
+    // that ended abnormally, opened in place of the start page.
     StartupTasks(BrowserScreen& screen, BrowserModel& model, ServiceFlags& flags,
-                 SettingsReader settings, DeepLinkSource* links);
+                 SettingsReader settings, DeepLinkSource* links,
+                 std::optional<SessionState> restored = std::nullopt);
     ~StartupTasks() override;
 
     // The four tasks; only the first call runs them. The flags are read on this
@@ -54,6 +58,7 @@ private:
     ServiceFlags& m_flags;
     SettingsReader m_settings;
     DeepLinkSource* m_links;
+    std::optional<SessionState> m_restored;
     bool m_started = false;
     std::unique_ptr<OneShotTimer> m_startPagePause;
     bool m_settled = false;

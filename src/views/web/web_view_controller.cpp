@@ -95,4 +95,9 @@ void WebViewController::exitFullScreen()
     m_tab.exitFullScreen();
 }
 
+QByteArray WebViewController::history() const
+{
+    return m_tab.history();
+}
+
 } // namespace zv

@@ -24,6 +24,7 @@ public:
     void requestClose(std::function<void()> close) override;
     void print() override;
     void exitFullScreen() override;
+    QByteArray history() const override;
 
 private:
     WebViewTab& m_tab;

@@ -15,12 +15,15 @@
 #include "views/web/web_view_controller.h"
 
 #include <QClipboard>
+#include <QDataStream>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QStackedLayout>
 #include <QWebEngineContextMenuRequest>
+#include <QWebEngineHistory>
 #include <QWebEngineView>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace zv {
 
@@ -67,11 +70,27 @@ WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, 
     connect(&profile, &WebProfile::profileReplaced, this, &WebViewTab::moveToProfile);
     // Making the page and starting its load hold the UI thread for several
     // milliseconds. The engine view waits with its page: a view without one
-    // would make one of its own on the engine's default profile.
-    if (start == PageStart::Now)
+    // would make one of its own on the engine's default profile. A reopened
+    // tab's page waits until the tab is first shown, so twenty reopened tabs
+    // start as fast as one.
+    if (!tab.restoredHistory().isEmpty())
+        m_startsWhenShown = true;
+    else if (start == PageStart::Now)
         makePage(ViewJoin::AfterFirstLoad);
     else
         afterNextFrame(*this, [this] { ensurePage(); });
+}
+
+void WebViewTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!std::exchange(m_startsWhenShown, false))
+        return;
+    // Shown at start, before the window is on screen: the view joins once the
+    // page has loaded, as a first page's does (one joining a window not yet
+    // exposed is left unmapped).
+    const QWindow* handle = window()->windowHandle();
+    makePage(handle && handle->isExposed() ? ViewJoin::AtOnce : ViewJoin::AfterFirstLoad);
 }
 
 WebPage* WebViewTab::ensurePage()
@@ -97,9 +116,54 @@ WebPage* WebViewTab::makePage(ViewJoin join)
         joinView();
     else
         QTimer::singleShot(viewJoinWaitMs, this, &WebViewTab::joinView);
-    if (m_tab && m_tab->url())
-        m_page->load(*m_tab->url());
+    startLoad();
     return m_page;
+}
+
+void WebViewTab::startLoad()
+{
+    if (!m_tab)
+        return;
+    const QByteArray restored = m_tab->restoredHistory();
+    m_tab->setRestoredHistory({});
+    if (!restored.isEmpty() && restoreHistory(restored))
+        return;
+    if (m_tab->url())
+        m_page->load(*m_tab->url());
+}
+
+bool WebViewTab::restoreHistory(const QByteArray& stream)
+{
+    QDataStream in(stream);
+    in.setVersion(QDataStream::Qt_6_4);
+    QWebEngineHistory* history = m_page->history();
+    in >> *history;
+    // The file is the user's, but nothing read back may take a tab off the
+    // platform: one entry the policy refuses, and the tab starts from its address.
+    bool allowed = in.status() == QDataStream::Ok && history->count() > 0;
+    const QList<QWebEngineHistoryItem> items = history->items();
+    for (const QWebEngineHistoryItem& item : items)
+        allowed = allowed && isAllowedDomain(item.url().toString(QUrl::FullyEncoded));
+    if (allowed)
+        return true;
+    // A fresh page, as clearing a history keeps its current entry; the refused
+    // one's load ends unheard.
+    WebPage* refused = m_page;
+    attachPage(refused->profile());
+    delete refused;
+    m_loadsUnderway = 0;
+    return false;
+}
+
+QByteArray WebViewTab::history() const
+{
+    if (!m_page)
+        return m_tab ? m_tab->restoredHistory() : QByteArray();
+    QByteArray stream;
+    QDataStream out(&stream, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << *m_page->history();
+    return stream;
 }
 
 bool WebViewTab::hasJoinedView() const
@@ -210,8 +274,7 @@ void WebViewTab::moveToProfile(QWebEngineProfile* fresh)
     WebPage* old = m_page;
     attachPage(fresh);
     delete old;
-    if (m_tab && m_tab->url())
-        m_page->load(*m_tab->url());
+    startLoad();
 }
 
 void WebViewTab::onLoadBegan(const QUrl& url)

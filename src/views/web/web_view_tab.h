@@ -81,6 +81,9 @@ public:
     void print();
     // Takes the page out of full screen.
     void exitFullScreen();
+    // The page's back and forward list as the engine streams it; before the
+    // page is made, the one it will start from.
+    QByteArray history() const;
 
 signals:
     // The page's vertical offset, at most once per interval, always the newest.
@@ -95,9 +98,15 @@ signals:
     void pageLoadBegan();
     void pageLoadEnded(bool answered);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     enum class ViewJoin { AtOnce, AfterFirstLoad };
     WebPage* makePage(ViewJoin join);
+    // The tab's address, or the back and forward list it was reopened with.
+    void startLoad();
+    bool restoreHistory(const QByteArray& stream);
     void joinView();
     void attachPage(QWebEngineProfile* profile);
     void moveToProfile(QWebEngineProfile* fresh);
@@ -134,6 +143,7 @@ private:
     bool m_recoveredOnce = false;
     bool m_hasShownPage = false;
     bool m_left = false;
+    bool m_startsWhenShown = false;
 };
 
 } // namespace zv

@@ -1,0 +1,106 @@
+#include "app/session_tracker.h"
+
+#include "models/browser_model.h"
+#include "models/page_controller.h"
+#include "models/service_flags.h"
+#include "screens/browser/browser_screen.h"
+#include "services/session_keeper.h"
+
+namespace zv {
+
+SessionTracker::SessionTracker(BrowserModel& model, BrowserScreen& screen,
+                               const ServiceFlags& flags, SessionKeeper& keeper,
+                               const TimerSource& timers)
+    : m_model(model)
+    , m_screen(screen)
+    , m_flags(flags)
+    , m_keeper(keeper)
+    , m_timers(timers)
+{
+    connect(&model, &BrowserModel::tabAdded, this, [this](WebViewModel* tab) {
+        follow(tab);
+        changed();
+    });
+    connect(&model, &BrowserModel::tabClosed, this, &SessionTracker::changed);
+    connect(&model, &BrowserModel::allTabsClosed, this, &SessionTracker::changed);
+    connect(&model, &BrowserModel::currentTabChanged, this, &SessionTracker::changed);
+    connect(&screen, &BrowserScreen::shownTabChanged, this, &SessionTracker::changed);
+    connect(&flags, &ServiceFlags::changed, this, &SessionTracker::changed);
+    for (WebViewModel* tab : model.tabs())
+        follow(tab);
+    changed();
+    refreshLater();
+}
+
+SessionTracker::~SessionTracker() = default;
+
+void SessionTracker::follow(WebViewModel* tab)
+{
+    // Its address and name; its progress and title change too, often, and the
+    // look that follows finds nothing new.
+    connect(tab, &WebViewModel::changed, this, &SessionTracker::changed);
+}
+
+SessionState SessionTracker::snapshot() const
+{
+    SessionState state;
+    state.testServers = m_flags.isTestMode();
+    state.currentIndex = m_model.currentIndex();
+    state.showingHomePage = m_screen.isShowingHomePage();
+    for (const WebViewModel* tab : m_model.tabs()) {
+        SessionTab saved;
+        if (tab->url())
+            saved.address = *tab->url();
+        saved.serviceName = tab->serviceName().value_or(tab->title());
+        const PageController* page = m_screen.controllerFor(tab->id());
+        saved.history = page ? page->history() : tab->restoredHistory();
+        state.tabs.append(saved);
+    }
+    return state;
+}
+
+void SessionTracker::stop()
+{
+    m_stopped = true;
+    m_pendingLook.reset();
+    m_refresh.reset();
+}
+
+void SessionTracker::changed()
+{
+    if (m_stopped || m_lookPending)
+        return;
+    m_lookPending = true;
+    m_pendingLook = m_timers.start(settleTime, [this] {
+        m_lookPending = false;
+        look();
+    });
+}
+
+void SessionTracker::look()
+{
+    if (m_stopped)
+        return;
+    SessionState state = snapshot();
+    if (m_written && *m_written == state)
+        return;
+    m_written = state;
+    m_keeper.update(state);
+}
+
+void SessionTracker::refreshLater()
+{
+    m_refresh = m_timers.start(refreshInterval, [this] {
+        look();
+        // Not from inside the timer's own call, which the next one replaces.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_stopped)
+                    refreshLater();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace zv
