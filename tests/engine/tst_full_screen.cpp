@@ -65,7 +65,7 @@ private slots:
     }
 
     // Afterwards the header is in view and works, and the page, where it lives
-    // on, shows nothing full screen.
+    // on, shows nothing full screen once the user is back on it.
     void everyWayOutOfAFullScreenPageGivesTheHeaderBack_data()
     {
         QTest::addColumn<QString>("way");
@@ -158,12 +158,8 @@ private slots:
         QTRY_COMPARE(header->y(), 0);
         QVERIFY(header->isVisible());
         QVERIFY(!app.model().isFullscreen());
-        if (pageLivesOn) {
-            QTRY_COMPARE(runOn(app, drawingTab, u"document.fullscreenElement === null"_s),
-                         QVariant(true));
-        } else {
+        if (!pageLivesOn)
             QVERIFY(!tabView(app, drawingTab) || !tabView(app, drawingTab)->isVisible());
-        }
 
         // The header's controls work: home, and back to a tab by the strip.
         auto* home = header->findChild<QAbstractButton*>(u"homeButton"_s);
@@ -174,6 +170,17 @@ private slots:
         QTRY_VERIFY(!app.screen().isShowingHomePage());
         QCOMPARE(app.model().currentTab()->id(), firstTab);
         QCOMPARE(header->y(), 0);
+
+        // Back on the drawing, nothing is full screen. (A page out of sight may
+        // finish leaving full screen only once it is shown again.)
+        if (pageLivesOn) {
+            QTest::mouseClick(header->findChild<QWidget*>(u"tab_"_s + drawingTab), Qt::LeftButton);
+            QTRY_COMPARE(app.model().currentTab()->id(), drawingTab);
+            QTRY_COMPARE(runOn(app, drawingTab, u"document.fullscreenElement === null"_s),
+                         QVariant(true));
+            QVERIFY(!app.model().isFullscreen());
+            QCOMPARE(header->y(), 0);
+        }
     }
 };
 
