@@ -84,6 +84,18 @@ void printBreakdown(const QString& what, int root)
         std::fprintf(stderr, "%s:\n%s", qPrintable(what), treeBreakdown(root).constData());
 }
 
+// The first paint of the page's surface after its load event, as the app and
+// the floor mark it in their output: when the user can see it. 0 before.
+qint64 surfaceAfter(const QByteArray& output, qint64 loaded)
+{
+    static const QRegularExpression mark(QStringLiteral("zv-bench surface (\\d+)"));
+    for (const QRegularExpressionMatch& match : mark.globalMatch(QString::fromUtf8(output))) {
+        if (const qint64 at = match.captured(1).toLongLong(); at >= loaded)
+            return at;
+    }
+    return 0;
+}
+
 // FloorLoadingFirst: the floor starting its load before its window shows, as
 // the app does, for the warm starts only: it tells what showing first costs.
 enum class Program { App, Floor, FloorLoadingFirst, Chromium };
@@ -178,6 +190,7 @@ private:
     void stop(Launch& launch);
     void recordStartRun(Program program, bool warm, bool record = true);
     std::optional<double> recordTabs(Program program, qsizetype count);
+    void recordRestoredStart(qsizetype count);
     void recordIdle(Program program, bool homePage);
     QJsonObject runTool(const QString& tool, const QStringList& arguments);
     QJsonObject runBusy(const QList<Program>& programs);
@@ -337,18 +350,9 @@ void Bench::recordStartRun(Program program, bool warm, bool record)
     }
     if (!record)
         return stop(*launch);
-    // The first paint of the page's surface after its load event: when the user
-    // can see it. Only the app and the floor mark their paints.
+    // Only the app and the floor mark their paints.
     const qint64 loaded = m_beacons.firstArrival();
-    const auto shownAt = [&]() -> qint64 {
-        static const QRegularExpression mark(QStringLiteral("zv-bench surface (\\d+)"));
-        for (const QRegularExpressionMatch& match :
-             mark.globalMatch(QString::fromUtf8(launch->output))) {
-            if (const qint64 at = match.captured(1).toLongLong(); at >= loaded)
-                return at;
-        }
-        return 0;
-    };
+    const auto shownAt = [&] { return surfaceAfter(launch->output, loaded); };
     if (program != Program::Chromium && QTest::qWaitFor([&] { return shownAt() > 0; }, 5000))
         m_results[QStringLiteral("shown_ms_%1|%2").arg(mode, who)].add(
             double(shownAt() - launch->started) / 1e6);
@@ -414,6 +418,64 @@ std::optional<double> Bench::recordTabs(Program program, qsizetype count)
     printBreakdown(QStringLiteral("%1 tabs, %2").arg(count).arg(nameOf(program)), root);
     stop(*launch);
     return megabytes;
+}
+
+// A session of `count` tabs that a killed app left behind, opened as links (the
+// last one current), and the start that reopens it: launch to the shown tab's
+// page loaded and on screen, and 3 s later the tree's memory and how many pages
+// had loaded (only the shown one should).
+void Bench::recordRestoredStart(qsizetype count)
+{
+    const QString row = QString::number(count);
+    const auto address = [](qsizetype i) {
+        return QStringLiteral("https://savdo-test.zarvona.test/restored/%1").arg(i + 1);
+    };
+    writeAppSettings(true, QStringLiteral("home"));
+    m_beacons.clear();
+    const std::unique_ptr<Launch> killed = start(Program::App, {address(0)});
+    bool opened = waitForBeacons(1);
+    for (qsizetype i = 1; opened && i < count; ++i) {
+        const std::unique_ptr<Launch> later = start(Program::App, {address(i)});
+        QProcess& handOver = *later->process;
+        opened = handOver.waitForFinished(5000) && handOver.exitStatus() == QProcess::NormalExit
+                 && handOver.exitCode() == 0 && waitForBeacons(i + 1);
+    }
+    // The session is written within a second or so of the last change.
+    QTest::qWait(3000);
+    for (const int pid : processTree(int(killed->process->processId())))
+        ::kill(pid_t(pid), SIGKILL);
+    killed->process->waitForFinished(3000);
+    QTest::qWait(300);
+    if (!opened) {
+        std::fprintf(stderr, "zv-bench: the app did not open its %lld tabs to restore\n",
+                     static_cast<long long>(count));
+        writeAppSettings(false, QStringLiteral("savdo"));
+        return;
+    }
+
+    m_beacons.clear();
+    const std::unique_ptr<Launch> launch = start(Program::App, {});
+    if (waitForBeacons(1)) {
+        const qint64 loaded = m_beacons.firstArrival();
+        m_results[QStringLiteral("restored_loaded_ms_%1|app").arg(row)].add(
+            double(loaded - launch->started) / 1e6);
+        if (QTest::qWaitFor([&] { return surfaceAfter(launch->output, loaded) > 0; }, 5000))
+            m_results[QStringLiteral("restored_shown_ms_%1|app").arg(row)].add(
+                double(surfaceAfter(launch->output, loaded) - launch->started) / 1e6);
+        QTest::qWait(3000);
+        const int root = int(launch->process->processId());
+        m_results[QStringLiteral("restored_pss_mb_%1|app").arg(row)].add(double(treePssKb(root))
+                                                                         / 1024.0);
+        m_results[QStringLiteral("restored_pages_loaded_%1|app").arg(row)].add(
+            double(m_beacons.size()));
+        printBreakdown(QStringLiteral("%1 restored tabs").arg(count), root);
+    } else {
+        std::fprintf(stderr, "zv-bench: the restored app gave no beacon\n%s\n",
+                     launch->output.constData());
+    }
+    // A clean end: nothing is left to reopen at the next start.
+    stop(*launch);
+    writeAppSettings(false, QStringLiteral("savdo"));
 }
 
 void Bench::recordIdle(Program program, bool homePage)
@@ -510,6 +572,10 @@ QJsonObject Bench::runAll()
                     m_results[QStringLiteral("pss_mb_each_further_tab|%1").arg(who)].add(
                         (*four - *one) / double(tabs - 1));
             }
+    if (part("restored"))
+        for (int run = 0; run < m_runs; ++run)
+            for (const qsizetype tabs : {1, 20})
+                recordRestoredStart(tabs);
     if (part("idle"))
         for (int run = 0; run < 3; ++run) {
             recordIdle(Program::App, true);
@@ -626,6 +692,27 @@ void printTable(const QJsonObject& out)
                     qPrintable(cell(metrics, key + QStringLiteral("|chromium"))),
                     qPrintable(ratio(metrics, key, QStringLiteral("floor"))),
                     qPrintable(ratio(metrics, key, QStringLiteral("chromium"))));
+    std::printf("\n| Restored session (the app) | 1 tab | 20 tabs | 20 ÷ 1 |\n|---|---|---|---|\n");
+    const QList<std::pair<QString, QString>> restoredRows{
+        {QStringLiteral("restored_loaded_ms"),
+         QStringLiteral("Launch to the shown tab's page loaded (ms)")},
+        {QStringLiteral("restored_shown_ms"),
+         QStringLiteral("Launch to the shown tab's page on screen, the app's mark (ms)")},
+        {QStringLiteral("restored_pss_mb"), QStringLiteral("Memory 3 s after (MB PSS)")},
+        {QStringLiteral("restored_pages_loaded"), QStringLiteral("Pages loaded by then")},
+    };
+    for (const auto& [key, label] : restoredRows) {
+        const QString one = key + QStringLiteral("_1|app");
+        const QString twenty = key + QStringLiteral("_20|app");
+        const double base =
+            metrics.value(one).toObject().value(QStringLiteral("median")).toDouble();
+        const double many =
+            metrics.value(twenty).toObject().value(QStringLiteral("median")).toDouble();
+        std::printf(
+            "| %s | %s | %s | %s |\n", qPrintable(label), qPrintable(cell(metrics, one)),
+            qPrintable(cell(metrics, twenty)),
+            qPrintable(base > 0 ? QString::number(many / base, 'f', 2) : QStringLiteral("–")));
+    }
     std::printf("\n| Tabs and history | App |\n|---|---|\n");
     for (const QString& group : {QStringLiteral("tabs"), QStringLiteral("history")}) {
         const QJsonObject values = out.value(group).toObject();
@@ -653,8 +740,8 @@ int main(int argc, char* argv[])
                                   QStringLiteral("file"));
     const QCommandLineOption only(
         QStringLiteral("only"),
-        QStringLiteral("starts, memory, idle, tabs, history, or busy (kept under \"busy\" in "
-                       "the results file, beside what it holds)"),
+        QStringLiteral("starts, memory, restored, idle, tabs, history, or busy (kept under "
+                       "\"busy\" in the results file, beside what it holds)"),
         QStringLiteral("part"));
     parser.addOptions(options);
     parser.addOption(runs);

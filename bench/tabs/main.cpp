@@ -2,10 +2,11 @@
 // first frame in which the new tab's page painted (and the same for a plain
 // QTabWidget of engine views); the same for a tab chosen while the home page
 // covers the tabs; the UI thread's time to open and to close one tab, in the
-// call and up to the frame that shows the strip's change; and the process
-// tree's memory over 100 close-and-open cycles, against a local HTTPS platform
-// of its own. Prints "zv-bench <name> <value>" lines.
-//   zv-bench-tabs [--cycles-only]   (only the 20 tabs and the 100 cycles)
+// call and up to the frame that shows the strip's change; the process tree's
+// memory over 500 close-and-open cycles; and over a day of work in one tab,
+// 1,000 page loads; against a local HTTPS platform of its own. Prints
+// "zv-bench <name> <value>" lines.
+//   zv-bench-tabs [--cycles-only]   (only the 20 tabs and 100 cycles)
 #include "engine_environment.h"
 #include "process_tree.h"
 
@@ -20,11 +21,13 @@
 #include "screens/browser/header_bar.h"
 #include "screens/browser/tab_strip.h"
 #include "services/settings_service.h"
+#include "views/web/web_page.h"
 #include "views/web/web_view_tab.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QWebEngineView>
@@ -37,6 +40,7 @@
 #include <unistd.h>
 
 using namespace zv;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -133,6 +137,55 @@ void reportUnloaded(const QList<WebViewTab*>& tabs)
 QString page(int i)
 {
     return QStringLiteral("https://zarvona.test/tab/%1").arg(i);
+}
+
+double treePssMb()
+{
+    return double(bench::treePssKb(getpid())) / 1024.0;
+}
+
+struct DayOfUse {
+    double pssAfter100 = 0;
+    double pssAfter1000 = 0;
+    int stuckLoads = 0;
+};
+
+// A day of work in the current tab, the others closed: links and back and
+// forward over a handful of pages, 1,000 loads, each waited for; the tree's
+// memory after the first 100 and after all.
+DayOfUse dayInOneTab(QWidget& window, BrowserModel& model)
+{
+    while (model.tabs().size() > 1)
+        model.closeTab(int(model.tabs().size()) - 1);
+    QTest::qWait(2000);
+    auto* view =
+        window.findChild<WebViewTab*>(QStringLiteral("webview_") + model.currentTab()->id());
+    QWebEnginePage* page = view->page();
+    // Each step one load: "<" back, ">" forward, a letter a link to its page.
+    const QStringList steps{u"a"_s, u"b"_s, u"c"_s, u"<"_s, u"<"_s,
+                            u">"_s, u"d"_s, u"<"_s, u">"_s, u"e"_s};
+    DayOfUse day;
+    for (int load = 1; load <= 1000; ++load) {
+        const QString& step = steps.at((load - 1) % steps.size());
+        QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+        if (step == u"<"_s)
+            page->triggerAction(QWebEnginePage::Back);
+        else if (step == u">"_s)
+            page->triggerAction(QWebEnginePage::Forward);
+        else
+            page->load(QUrl(QStringLiteral("https://zarvona.test/day/") + step));
+        if (!loaded.wait(10000))
+            ++day.stuckLoads;
+        if (load % 100 == 0)
+            progress("a hundred more loads in one tab");
+        if (load == 100) {
+            QTest::qWait(2000);
+            day.pssAfter100 = treePssMb();
+        }
+    }
+    QTest::qWait(2000);
+    day.pssAfter1000 = treePssMb();
+    return day;
 }
 
 // Runs `step`, then the event loop until the window has painted a frame in
@@ -344,8 +397,10 @@ int main(int argc, char* argv[])
     QList<double> closing;
     FrameSeries closingToFrame;
     double pssAfter10 = 0;
+    double pssAfter100 = 0;
     int stuckLoads = 0;
-    for (int cycle = 1; cycle <= 100; ++cycle) {
+    const int cycles = cyclesOnly ? 100 : 500;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
         closingToFrame.add(timeToFrame(window, [&] {
             clock.start();
             model.closeTab(int(model.tabs().size()) - 1);
@@ -364,13 +419,14 @@ int main(int argc, char* argv[])
         }
         if (cycle % 10 == 0)
             progress("ten more cycles");
-        if (cycle == 10) {
+        if (cycle == 10 || cycle == 100) {
             QTest::qWait(2000);
-            pssAfter10 = double(bench::treePssKb(getpid())) / 1024.0;
+            (cycle == 10 ? pssAfter10 : pssAfter100) = treePssMb();
         }
     }
     QTest::qWait(2000);
-    const double pssAfter100 = double(bench::treePssKb(getpid())) / 1024.0;
+    const double pssAfterAll = treePssMb();
+    const DayOfUse day = cyclesOnly ? DayOfUse{} : dayInOneTab(window, model);
     delete root; // the pages before the profile
     window.hide();
 
@@ -411,9 +467,17 @@ int main(int argc, char* argv[])
     std::printf("zv-bench close_tab_ui_cpu_to_frame_start_ms_median %.2f\n",
                 median(closingToFrame.uiCpuToStart));
     std::printf("zv-bench close_tab_to_frame_ms_median %.2f\n", median(closingToFrame.toEnd));
-    std::printf("zv-bench stuck_new_pages_in_100_cycles %d\n", stuckLoads);
+    std::printf("zv-bench stuck_new_pages_in_500_cycles %d\n", stuckLoads);
     std::printf("zv-bench pss_mb_after_10_cycles %.1f\n", pssAfter10);
     std::printf("zv-bench pss_mb_after_100_cycles %.1f\n", pssAfter100);
+    std::printf("zv-bench pss_mb_after_500_cycles %.1f\n", pssAfterAll);
+    std::printf("zv-bench cycles_growth_percent_100_to_500 %.1f\n",
+                100.0 * (pssAfterAll / pssAfter100 - 1.0));
+    std::printf("zv-bench day_pss_mb_after_100_loads %.1f\n", day.pssAfter100);
+    std::printf("zv-bench day_pss_mb_after_1000_loads %.1f\n", day.pssAfter1000);
+    std::printf("zv-bench day_growth_percent_100_to_1000 %.1f\n",
+                100.0 * (day.pssAfter1000 / day.pssAfter100 - 1.0));
+    std::printf("zv-bench day_loads_not_finished_in_10_s %d\n", day.stuckLoads);
     std::fflush(stdout);
     return 0;
 }
