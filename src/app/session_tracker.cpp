@@ -6,6 +6,8 @@
 #include "screens/browser/browser_screen.h"
 #include "services/session_keeper.h"
 
+#include <utility>
+
 namespace zv {
 
 SessionTracker::SessionTracker(BrowserModel& model, BrowserScreen& screen,
@@ -36,9 +38,17 @@ SessionTracker::~SessionTracker() = default;
 
 void SessionTracker::follow(WebViewModel* tab)
 {
-    // Its address and name; its progress and title change too, often, and the
-    // look that follows finds nothing new.
-    connect(tab, &WebViewModel::changed, this, &SessionTracker::changed);
+    // Only its address and name are written: a load's progress ticks change
+    // nothing kept, and each look streams every tab's history.
+    const auto kept = [tab] {
+        return std::pair(tab->url(), tab->serviceName().value_or(tab->title()));
+    };
+    connect(tab, &WebViewModel::changed, this, [this, kept, last = kept()]() mutable {
+        if (auto now = kept(); now != last) {
+            last = std::move(now);
+            changed();
+        }
+    });
 }
 
 SessionState SessionTracker::snapshot() const
