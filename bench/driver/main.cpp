@@ -1,8 +1,9 @@
 // Measures the app side by side with the floor program (the least Qt WebEngine
 // program) and Chromium's app mode, against the local HTTPS platform, alternating
 // the programs run by run. Prints a Markdown table and writes JSON.
-//   zv-bench --app PATH --floor PATH --tabs PATH --history PATH [--chromium PATH]
-//            [--runs N] [--json FILE]
+//   zv-bench --app PATH --floor PATH --tabs PATH --history PATH --display PATH
+//            [--chromium PATH] [--runs N] [--json FILE]
+#include "display_watcher.h"
 #include "process_tree.h"
 
 #include "https_platform.h"
@@ -45,15 +46,21 @@ qint64 nowNs()
         .count();
 }
 
-// A small static page that tells the platform when its load event fired.
+// A small static page that tells the platform when its load event fired. Its
+// marker block, in a colour nothing else on screen has, tells the display
+// watcher when the page is on screen.
 const QByteArray benchPage = R"(<!doctype html><html lang="uz"><head><meta charset="utf-8">
 <title>Savdo</title><style>body{font-family:sans-serif;margin:40px;background:#F5F6F8}
-.card{background:#fff;border-radius:14px;padding:16px;margin:8px 0}</style></head><body>
+.card{background:#fff;border-radius:14px;padding:16px;margin:8px 0}
+.mark{position:fixed;left:0;right:0;top:55%;height:30%;background:#1D6F5A}</style></head><body>
 <h1>Savdo</h1><p>Bugungi buyurtmalar va mahsulotlar</p>
 <div class="card"><b>Buyurtmalar</b><p>12 ta yangi buyurtma kutmoqda</p></div>
 <div class="card"><b>Mahsulotlar</b><p>348 ta mahsulot omborda</p></div>
+<div class="mark"></div>
 <script>addEventListener('load', () => fetch('/zv-beacon?' + location.host + location.pathname,
  {cache: 'no-store'}));</script></body></html>)";
+
+constexpr char markerColour[] = "1D6F5A";
 
 struct Series {
     QList<double> values;
@@ -154,6 +161,7 @@ public:
         , m_certificates(m_home.path() + QStringLiteral("/certificates"),
                          {QStringLiteral("zarvona.test"), QStringLiteral("*.zarvona.test")})
         , m_platform(m_certificates)
+        , m_display(m_tools.value(QStringLiteral("display")), QString::fromLatin1(markerColour))
     {
         m_certificates.trustIn(m_home.path());
         m_platform.setFallback([](const test::PlatformRequest&) {
@@ -203,6 +211,7 @@ private:
     test::TestCertificates m_certificates;
     Beacons m_beacons; // before the platform, which writes to it until it ends
     test::HttpsPlatform m_platform;
+    DisplayWatcher m_display;
     QMap<QString, Series> m_results; // "metric|program" -> values
 };
 
@@ -350,6 +359,11 @@ void Bench::recordStartRun(Program program, bool warm, bool record)
     }
     if (!record)
         return stop(*launch);
+    // On the display, for every program alike.
+    const auto onDisplay = [&] { return m_display.seenAfter(launch->started); };
+    if (m_display.isWatching() && QTest::qWaitFor([&] { return onDisplay() > 0; }, 5000))
+        m_results[QStringLiteral("screen_ms_%1|%2").arg(mode, who)].add(
+            double(onDisplay() - launch->started) / 1e6);
     // Only the app and the floor mark their paints.
     const qint64 loaded = m_beacons.firstArrival();
     const auto shownAt = [&] { return surfaceAfter(launch->output, loaded); };
@@ -462,6 +476,10 @@ void Bench::recordRestoredStart(qsizetype count)
         if (QTest::qWaitFor([&] { return surfaceAfter(launch->output, loaded) > 0; }, 5000))
             m_results[QStringLiteral("restored_shown_ms_%1|app").arg(row)].add(
                 double(surfaceAfter(launch->output, loaded) - launch->started) / 1e6);
+        const auto onDisplay = [&] { return m_display.seenAfter(launch->started); };
+        if (m_display.isWatching() && QTest::qWaitFor([&] { return onDisplay() > 0; }, 5000))
+            m_results[QStringLiteral("restored_screen_ms_%1|app").arg(row)].add(
+                double(onDisplay() - launch->started) / 1e6);
         QTest::qWait(3000);
         const int root = int(launch->process->processId());
         m_results[QStringLiteral("restored_pss_mb_%1|app").arg(row)].add(double(treePssKb(root))
@@ -670,10 +688,14 @@ void printTable(const QJsonObject& out)
         {QStringLiteral("window_ms_warm"), QStringLiteral("Launch to window, warm (ms)")},
         {QStringLiteral("loaded_ms_first"), QStringLiteral("Launch to loaded, first start (ms)")},
         {QStringLiteral("loaded_ms_warm"), QStringLiteral("Launch to loaded, warm (ms)")},
+        {QStringLiteral("screen_ms_first"),
+         QStringLiteral("Launch to the page on the display, first start (ms)")},
+        {QStringLiteral("screen_ms_warm"),
+         QStringLiteral("Launch to the page on the display, warm (ms)")},
         {QStringLiteral("shown_ms_first"),
-         QStringLiteral("Launch to the loaded page on screen, first start (ms)")},
+         QStringLiteral("Launch to the loaded page painted, the program's mark, first start (ms)")},
         {QStringLiteral("shown_ms_warm"),
-         QStringLiteral("Launch to the loaded page on screen, warm (ms)")},
+         QStringLiteral("Launch to the loaded page painted, the program's mark, warm (ms)")},
         {QStringLiteral("pss_mb_one_page"), QStringLiteral("Memory, one page (MB PSS)")},
         {QStringLiteral("pss_mb_one_tab"), QStringLiteral("Memory, one tab (MB PSS)")},
         {QStringLiteral("pss_mb_four_tabs"), QStringLiteral("Memory, four tabs (MB PSS)")},
@@ -696,8 +718,10 @@ void printTable(const QJsonObject& out)
     const QList<std::pair<QString, QString>> restoredRows{
         {QStringLiteral("restored_loaded_ms"),
          QStringLiteral("Launch to the shown tab's page loaded (ms)")},
+        {QStringLiteral("restored_screen_ms"),
+         QStringLiteral("Launch to the shown tab's page on the display (ms)")},
         {QStringLiteral("restored_shown_ms"),
-         QStringLiteral("Launch to the shown tab's page on screen, the app's mark (ms)")},
+         QStringLiteral("Launch to the shown tab's page painted, the app's mark (ms)")},
         {QStringLiteral("restored_pss_mb"), QStringLiteral("Memory 3 s after (MB PSS)")},
         {QStringLiteral("restored_pages_loaded"), QStringLiteral("Pages loaded by then")},
     };
@@ -732,7 +756,7 @@ int main(int argc, char* argv[])
     QList<QCommandLineOption> options;
     for (const QString& name :
          {QStringLiteral("app"), QStringLiteral("floor"), QStringLiteral("tabs"),
-          QStringLiteral("history"), QStringLiteral("chromium")})
+          QStringLiteral("history"), QStringLiteral("display"), QStringLiteral("chromium")})
         options << QCommandLineOption(name, name, QStringLiteral("path"));
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("runs per program"),
                                   QStringLiteral("n"), QStringLiteral("5"));

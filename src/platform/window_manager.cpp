@@ -1,6 +1,7 @@
 #include "platform/window_manager.h"
 
 #include <QGuiApplication>
+#include <QOpenGLWidget>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -49,6 +50,16 @@ WindowManager::~WindowManager() = default;
 void WindowManager::waitUntilReadyToShow(const WindowOptions& options,
                                          std::function<void()> onReady)
 {
+    // Engine views draw through OpenGL. A window that is not an OpenGL surface
+    // when the first one joins is made anew: it leaves the screen and comes
+    // back, and the page waits for that. A hidden OpenGL widget makes it one
+    // from the start.
+    if (!m_window.findChild<QOpenGLWidget*>(QStringLiteral("openGlSurface"),
+                                            Qt::FindDirectChildrenOnly)) {
+        auto* surface = new QOpenGLWidget(&m_window);
+        surface->setObjectName(QStringLiteral("openGlSurface"));
+        surface->hide();
+    }
     m_window.setWindowTitle(options.title);
     m_window.setMinimumSize(options.minimumSize);
     m_window.resize(options.size);

@@ -70,6 +70,29 @@ int runChild(int argc, char* argv[])
     return QApplication::exec();
 }
 
+// Counts the events of one type that reach an object.
+class EventCounter final : public QObject {
+public:
+    EventCounter(QObject& watched, QEvent::Type type, int& count)
+        : m_type(type)
+        , m_count(count)
+    {
+        watched.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type m_type;
+    int& m_count;
+};
+
 } // namespace
 
 class TestStartupWindow : public QObject {
@@ -100,19 +123,30 @@ private slots:
         QVERIFY(screen && screen->isVisible() && screen->isShowingHomePage());
     }
 
-    void theWindowStaysFullScreenWhenTheFirstPageShows()
+    // The window is an OpenGL surface from its first show, so the first engine
+    // view joins it at once and the native window is never made anew (which
+    // would take it off the screen and hold up the page).
+    void theFirstPageJoinsTheWindowWithoutRemakingIt()
     {
         QMainWindow window;
         Startup startup(window);
         startup.run();
         QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), window.screen()->geometry(), 20000);
-        // The first engine view makes Qt build the native window anew.
+        QCOMPARE(window.windowHandle()->surfaceType(), QSurface::OpenGLSurface);
+        const WId native = window.winId();
+        int remade = 0;
+        EventCounter counter(window, QEvent::WinIdChange, remade);
+
         startup.root()->browserScreen().openService(QStringLiteral("https://zarvona.test/"),
                                                     QStringLiteral("Savdo"));
-        QTRY_VERIFY(window.findChild<QWebEngineView*>());
-        QTest::qWait(500);
-        QTRY_VERIFY(window.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen));
-        QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), window.screen()->geometry(), 20000);
+        auto* view = window.findChild<QWebEngineView*>();
+        QVERIFY(view);
+        QVERIFY(view->isVisible());
+        QTest::qWait(1500);
+        QCOMPARE(remade, 0);
+        QCOMPARE(window.winId(), native);
+        QVERIFY(window.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen));
+        QCOMPARE(window.geometry(), window.screen()->geometry());
     }
 
     void aLaterLaunchBringsTheWindowForward()

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QProcess>
+
+namespace zv::bench {
+
+// The bench's eyes on the display: runs zv-bench-display for the whole bench
+// and keeps the times, on the steady clock, at which the page's marker colour
+// came on screen. The same watcher serves every program, so the app, the floor
+// and Chromium are read alike.
+class DisplayWatcher {
+public:
+    DisplayWatcher(const QString& program, const QString& colour);
+    ~DisplayWatcher();
+    DisplayWatcher(const DisplayWatcher&) = delete;
+    DisplayWatcher& operator=(const DisplayWatcher&) = delete;
+
+    bool isWatching() const { return m_ready; }
+    // The first time at or after `since` at which the marker came on screen; 0
+    // until it has.
+    qint64 seenAfter(qint64 since);
+
+private:
+    void read();
+
+    QProcess m_process;
+    QByteArray m_pending;
+    QList<qint64> m_seen;
+    bool m_ready = false;
+};
+
+} // namespace zv::bench
