@@ -531,10 +531,11 @@ QJsonObject Bench::runTool(const QString& tool, const QStringList& arguments)
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(m_tools.value(tool), arguments);
     QJsonObject values;
-    // The tab cycles take over ten minutes on a slow machine; a tool that gives
-    // up says so rather than leaving its group empty without a word.
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 1800000)) {
-        std::fprintf(stderr, "zv-bench: %s did not finish within 30 minutes\n", qPrintable(tool));
+    // The 500 tab cycles and the day of loads take over half an hour here; a
+    // tool that gives up says so rather than leaving its group empty without a
+    // word.
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 5400000)) {
+        std::fprintf(stderr, "zv-bench: %s did not finish within 90 minutes\n", qPrintable(tool));
         process.kill();
         process.waitForFinished(3000);
         return values;

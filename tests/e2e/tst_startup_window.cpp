@@ -124,8 +124,8 @@ private slots:
     }
 
     // The window is an OpenGL surface from its first show, so the first engine
-    // view joins it at once and the native window is never made anew (which
-    // would take it off the screen and hold up the page).
+    // view to join it never has the native window made anew (which would take
+    // it off the screen and hold up the page).
     void theFirstPageJoinsTheWindowWithoutRemakingIt()
     {
         QMainWindow window;
@@ -139,10 +139,10 @@ private slots:
 
         startup.root()->browserScreen().openService(QStringLiteral("https://zarvona.test/"),
                                                     QStringLiteral("Savdo"));
+        QTRY_VERIFY(window.findChild<QWebEngineView*>());
         auto* view = window.findChild<QWebEngineView*>();
-        QVERIFY(view);
-        QVERIFY(view->isVisible());
-        QTest::qWait(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible() && view->window() == &window, 10000);
+        QTest::qWait(500);
         QCOMPARE(remade, 0);
         QCOMPARE(window.winId(), native);
         QVERIFY(window.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen));

@@ -8,7 +8,6 @@
 #include "config/deployment.h"
 #include "platform/user_agent.h"
 #include "platform/web_profile.h"
-#include "platform/window_manager.h"
 #include "screens/browser/tab_stack.h"
 #include "views/controls/outlined_button.h"
 #include "views/web/notice_panel.h"
@@ -20,7 +19,6 @@
 #include <QWebEngineHistory>
 #include <QWebEngineView>
 #include <QWheelEvent>
-#include <QWindow>
 
 #include <atomic>
 #include <csignal>
@@ -593,35 +591,6 @@ private slots:
         QTRY_COMPARE(h.tab->view()->geometry(), h.tab->rect());
         QCOMPARE(h.runScript(QStringLiteral("document.title")).toString(),
                  QStringLiteral("Buyurtmalar"));
-    }
-
-    // In a window that is an OpenGL surface from its first show, as the app's
-    // is, the view joins at once and paints as its page loads.
-    void aPageStartedAtOnceInAnOpenGlWindowJoinsAtOnce()
-    {
-        BrowserModel browser;
-        WebViewModel* model = browser.addTab(platform + QStringLiteral("/titled"));
-        QWidget window;
-        WindowManager manager(window);
-        bool ready = false;
-        manager.waitUntilReadyToShow({{800, 600}, false, {}, QStringLiteral("tab")},
-                                     [&] { ready = true; });
-        QTRY_VERIFY(ready);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.windowHandle()->surfaceType(), QSurface::OpenGLSurface);
-        const WId native = window.winId();
-
-        std::unique_ptr<WebViewTab> tab(
-            makeTabView(*model, browser, EngineEnvironment::current().profile(), &window));
-        layout->addWidget(tab.get());
-        QVERIFY(tab->hasJoinedView());
-        QSignalSpy loadEnds(tab.get(), &WebViewTab::pageLoadEnded);
-        QTRY_COMPARE_WITH_TIMEOUT(loadEnds.size(), 1, 40000);
-        QVERIFY(tab->view()->isVisible());
-        QCOMPARE(window.winId(), native);
     }
 
     // A page that takes long does not keep its view out of the window.

@@ -76,7 +76,7 @@ WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, 
     if (!tab.restoredHistory().isEmpty())
         m_startsWhenShown = true;
     else if (start == PageStart::Now)
-        makePage(windowIsOpenGl() ? ViewJoin::AtOnce : ViewJoin::AfterFirstLoad);
+        makePage(ViewJoin::AfterFirstLoad);
     else
         afterNextFrame(*this, [this] { ensurePage(); });
 }
@@ -86,18 +86,11 @@ void WebViewTab::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!std::exchange(m_startsWhenShown, false))
         return;
-    // Shown at start, before a window that is not yet an OpenGL surface is on
-    // screen: the view joins once the page has loaded (one joining such a window
-    // not yet exposed has it made anew and left unmapped).
+    // Shown at start, before the window is on screen: the view joins once the
+    // page has loaded, as a first page's does (one joining a window not yet
+    // exposed is left unmapped).
     const QWindow* handle = window()->windowHandle();
-    const bool joinNow = windowIsOpenGl() || (handle && handle->isExposed());
-    makePage(joinNow ? ViewJoin::AtOnce : ViewJoin::AfterFirstLoad);
-}
-
-bool WebViewTab::windowIsOpenGl() const
-{
-    const QWindow* handle = window()->windowHandle();
-    return handle && handle->surfaceType() == QSurface::OpenGLSurface;
+    makePage(handle && handle->isExposed() ? ViewJoin::AtOnce : ViewJoin::AfterFirstLoad);
 }
 
 WebPage* WebViewTab::ensurePage()

@@ -26,13 +26,11 @@ class WebViewModel;
 // window has shown the tab's arrival, so that the frame answering the user's
 // click does not wait for the engine.
 //
-// In a window that is an OpenGL surface already (the app's, from its first
-// show), a page started at once has its view join at once, so the page paints
-// as it loads. In any other window its view joins when the first load ends: the
-// first engine view turns such a window into an OpenGL surface, made anew, which
-// holds the UI thread (the engine's own browser thread) for a while, and the
-// page's navigation would wait for that. The tab shows its white background
-// meanwhile.
+// A page started at once loads before its view joins the window: a view's first
+// paints set up its own OpenGL drawing on the UI thread (the engine's own
+// browser thread), and the page's navigation would wait for that; in a window
+// that is not yet an OpenGL surface, the window is also made anew. The tab shows
+// its white background meanwhile.
 enum class PageStart { Now, AfterNextFrame };
 
 // One tab goes by four names:
@@ -106,8 +104,6 @@ protected:
 
 private:
     enum class ViewJoin { AtOnce, AfterFirstLoad };
-    // Whether a view joining now leaves the window as it is.
-    bool windowIsOpenGl() const;
     WebPage* makePage(ViewJoin join);
     // The tab's address, or the back and forward list it was reopened with.
     void startLoad();
