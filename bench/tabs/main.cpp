@@ -7,6 +7,7 @@
 // 1,000 page loads; against a local HTTPS platform of its own. Prints
 // "zv-bench <name> <value>" lines.
 //   zv-bench-tabs [--cycles-only]   (only the 20 tabs and 100 cycles)
+//   zv-bench-tabs --timing-only     (the switches, opening and closing; 10 cycles)
 #include "engine_environment.h"
 #include "process_tree.h"
 
@@ -351,6 +352,7 @@ int main(int argc, char* argv[])
 
     // On a busy machine only the cycles count (bench/run --only busy).
     const bool cyclesOnly = QApplication::arguments().contains(QStringLiteral("--cycles-only"));
+    const bool timingOnly = QApplication::arguments().contains(QStringLiteral("--timing-only"));
     QList<double> switching;
     QList<double> switchCalls;
     for (int round = 0; round < (cyclesOnly ? 0 : 40); ++round) {
@@ -399,7 +401,7 @@ int main(int argc, char* argv[])
     double pssAfter10 = 0;
     double pssAfter100 = 0;
     int stuckLoads = 0;
-    const int cycles = cyclesOnly ? 100 : 500;
+    const int cycles = cyclesOnly ? 100 : (timingOnly ? 10 : 500);
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         closingToFrame.add(timeToFrame(window, [&] {
             clock.start();
@@ -426,7 +428,7 @@ int main(int argc, char* argv[])
     }
     QTest::qWait(2000);
     const double pssAfterAll = treePssMb();
-    const DayOfUse day = cyclesOnly ? DayOfUse{} : dayInOneTab(window, model);
+    const DayOfUse day = cyclesOnly || timingOnly ? DayOfUse{} : dayInOneTab(window, model);
     delete root; // the pages before the profile
     window.hide();
 
@@ -467,6 +469,10 @@ int main(int argc, char* argv[])
     std::printf("zv-bench close_tab_ui_cpu_to_frame_start_ms_median %.2f\n",
                 median(closingToFrame.uiCpuToStart));
     std::printf("zv-bench close_tab_to_frame_ms_median %.2f\n", median(closingToFrame.toEnd));
+    if (timingOnly) {
+        std::fflush(stdout);
+        return 0;
+    }
     std::printf("zv-bench stuck_new_pages_in_500_cycles %d\n", stuckLoads);
     std::printf("zv-bench pss_mb_after_10_cycles %.1f\n", pssAfter10);
     std::printf("zv-bench pss_mb_after_100_cycles %.1f\n", pssAfter100);
