@@ -195,6 +195,7 @@ private:
     void writeAppSettings(bool testMode, const QString& startPage);
     std::unique_ptr<Launch> start(Program program, const QStringList& urls);
     bool waitForBeacons(qsizetype count, int timeoutMs = 30000);
+    void recordOnDisplay(const QString& key, qint64 started);
     void stop(Launch& launch);
     void recordStartRun(Program program, bool warm, bool record = true);
     std::optional<double> recordTabs(Program program, qsizetype count);
@@ -324,6 +325,14 @@ bool Bench::waitForBeacons(qsizetype count, int timeoutMs)
     return QTest::qWaitFor([&] { return m_beacons.size() >= count; }, timeoutMs);
 }
 
+// Launch to the page on the display, once the watcher has seen it (5 s at most).
+void Bench::recordOnDisplay(const QString& key, qint64 started)
+{
+    const auto seen = [&] { return m_display.seenAfter(started); };
+    if (m_display.isWatching() && QTest::qWaitFor([&] { return seen() > 0; }, 5000))
+        m_results[key].add(double(seen() - started) / 1e6);
+}
+
 void Bench::stop(Launch& launch)
 {
     QProcess& process = *launch.process;
@@ -360,10 +369,7 @@ void Bench::recordStartRun(Program program, bool warm, bool record)
     if (!record)
         return stop(*launch);
     // On the display, for every program alike.
-    const auto onDisplay = [&] { return m_display.seenAfter(launch->started); };
-    if (m_display.isWatching() && QTest::qWaitFor([&] { return onDisplay() > 0; }, 5000))
-        m_results[QStringLiteral("screen_ms_%1|%2").arg(mode, who)].add(
-            double(onDisplay() - launch->started) / 1e6);
+    recordOnDisplay(QStringLiteral("screen_ms_%1|%2").arg(mode, who), launch->started);
     // Only the app and the floor mark their paints.
     const qint64 loaded = m_beacons.firstArrival();
     const auto shownAt = [&] { return surfaceAfter(launch->output, loaded); };
@@ -476,10 +482,7 @@ void Bench::recordRestoredStart(qsizetype count)
         if (QTest::qWaitFor([&] { return surfaceAfter(launch->output, loaded) > 0; }, 5000))
             m_results[QStringLiteral("restored_shown_ms_%1|app").arg(row)].add(
                 double(surfaceAfter(launch->output, loaded) - launch->started) / 1e6);
-        const auto onDisplay = [&] { return m_display.seenAfter(launch->started); };
-        if (m_display.isWatching() && QTest::qWaitFor([&] { return onDisplay() > 0; }, 5000))
-            m_results[QStringLiteral("restored_screen_ms_%1|app").arg(row)].add(
-                double(onDisplay() - launch->started) / 1e6);
+        recordOnDisplay(QStringLiteral("restored_screen_ms_%1|app").arg(row), launch->started);
         QTest::qWait(3000);
         const int root = int(launch->process->processId());
         m_results[QStringLiteral("restored_pss_mb_%1|app").arg(row)].add(double(treePssKb(root))
