@@ -3,9 +3,9 @@
 // QTabWidget of engine views); the same for a tab chosen while the home page
 // covers the tabs; the UI thread's time to open and to close one tab, in the
 // call and up to the frame that shows the strip's change; the process tree's
-// memory over 500 close-and-open cycles; and over a day of work in one tab,
-// 1,000 page loads; against a local HTTPS platform of its own. Prints
-// "zv-bench <name> <value>" lines.
+// memory over 500 close-and-open cycles, then with one tab once the other 19
+// have closed, and over a day of work in that tab, 1,000 page loads; against a
+// local HTTPS platform of its own. Prints "zv-bench <name> <value>" lines.
 //   zv-bench-tabs [--cycles-only]   (only the 20 tabs and 100 cycles)
 //   zv-bench-tabs --timing-only     (the switches, opening and closing; 10 cycles)
 #include "engine_environment.h"
@@ -15,6 +15,7 @@
 #include "models/browser_model.h"
 #include "models/page_controller.h"
 #include "models/theme_model.h"
+#include "platform/freed_memory.h"
 #include "platform/system_appearance.h"
 #include "platform/user_agent.h"
 #include "platform/web_profile.h"
@@ -146,6 +147,7 @@ double treePssMb()
 }
 
 struct DayOfUse {
+    double pssAfterClosing = 0;
     double pssAfter100 = 0;
     double pssAfter1000 = 0;
     int stuckLoads = 0;
@@ -158,14 +160,16 @@ DayOfUse dayInOneTab(QWidget& window, BrowserModel& model)
 {
     while (model.tabs().size() > 1)
         model.closeTab(int(model.tabs().size()) - 1);
-    QTest::qWait(2000);
+    // The closed pages' memory goes back to the system a while after the last.
+    QTest::qWait(int(FreedMemoryRelease::quietTime.count()) + 3000);
+    DayOfUse day;
+    day.pssAfterClosing = treePssMb();
     auto* view =
         window.findChild<WebViewTab*>(QStringLiteral("webview_") + model.currentTab()->id());
     QWebEnginePage* page = view->page();
     // Each step one load: "<" back, ">" forward, a letter a link to its page.
     const QStringList steps{u"a"_s, u"b"_s, u"c"_s, u"<"_s, u"<"_s,
                             u">"_s, u"d"_s, u"<"_s, u">"_s, u"e"_s};
-    DayOfUse day;
     for (int load = 1; load <= 1000; ++load) {
         const QString& step = steps.at((load - 1) % steps.size());
         QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
@@ -479,6 +483,7 @@ int main(int argc, char* argv[])
     std::printf("zv-bench pss_mb_after_500_cycles %.1f\n", pssAfterAll);
     std::printf("zv-bench cycles_growth_percent_100_to_500 %.1f\n",
                 100.0 * (pssAfterAll / pssAfter100 - 1.0));
+    std::printf("zv-bench pss_mb_one_tab_5_s_after_closing_19 %.1f\n", day.pssAfterClosing);
     std::printf("zv-bench day_pss_mb_after_100_loads %.1f\n", day.pssAfter100);
     std::printf("zv-bench day_pss_mb_after_1000_loads %.1f\n", day.pssAfter1000);
     std::printf("zv-bench day_growth_percent_100_to_1000 %.1f\n",

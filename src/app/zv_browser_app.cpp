@@ -5,6 +5,7 @@
 #include "models/browser_model.h"
 #include "models/service_flags.h"
 #include "models/theme_model.h"
+#include "platform/freed_memory.h"
 #include "platform/system_appearance.h"
 #include "platform/web_profile.h"
 #include "screens/browser/browser_screen.h"
@@ -39,6 +40,14 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
     screen.deepLinks = collaborators.deepLinks;
     screen.restoredSession = std::move(collaborators.restoredSession);
     if (WebProfile* profile = m_profile) {
+        // What closed tabs' pages held goes back to the system, not just to the
+        // allocator, once their views and the engine have let go of it.
+        auto* freedMemory = new FreedMemoryRelease(this);
+        freedMemory->setObjectName(QStringLiteral("freedMemoryRelease"));
+        connect(m_browserModel, &BrowserModel::tabClosed, freedMemory,
+                &FreedMemoryRelease::request);
+        connect(m_browserModel, &BrowserModel::allTabsClosed, freedMemory,
+                &FreedMemoryRelease::request);
         screen.browsingData = profile;
         screen.tabViews = [this, profile](WebViewModel& tab, QWidget* stack,
                                           PageStart start) -> TabView {

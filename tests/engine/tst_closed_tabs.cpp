@@ -5,6 +5,7 @@
 #include "page_surfaces.h"
 #include "settle.h"
 
+#include "platform/freed_memory.h"
 #include "platform/web_profile.h"
 #include "screens/browser/browser_controls.h"
 #include "screens/browser/header_bar.h"
@@ -14,8 +15,10 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 
@@ -39,6 +42,19 @@ QStringList siteDataIn(const QString& store)
             found << name;
     }
     return found;
+}
+
+// The process's anonymous memory, resident: where the pages' frame buffers are.
+qint64 anonymousKb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
 }
 
 } // namespace
@@ -230,6 +246,42 @@ private slots:
         QCOMPARE(printDialogs, 0);
         QVERIFY(!PrintJob::current());
         PrintJob::setDialog({});
+    }
+
+    // What the closed tabs' pages held goes back to the system: the process
+    // shrinks, instead of keeping it all for later.
+    void closedTabsGiveTheirMemoryBack()
+    {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+        QSKIP("measured with glibc's allocator, which keeps freed memory for reuse");
+#endif
+        AppHarness app;
+        const auto openShown = [&](int i) {
+            const QString address = platform + u"/other?"_s + QString::number(i);
+            app.screen().openService(address, u"Hamkor"_s);
+            if (!app.waitForPage(address))
+                return false;
+            settle(std::chrono::milliseconds(300)); // painted at its size
+            return true;
+        };
+        QVERIFY(openShown(0));
+        settle(std::chrono::milliseconds(1000));
+        const qint64 before = anonymousKb();
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(openShown(i));
+        settle(std::chrono::milliseconds(1000));
+        const qint64 grown = anonymousKb() - before;
+        if (grown < 20 * 1024)
+            QSKIP("five shown tabs cost too little here to tell");
+
+        auto* release = app.root->findChild<FreedMemoryRelease*>(u"freedMemoryRelease"_s);
+        QVERIFY(release);
+        QSignalSpy released(release, &FreedMemoryRelease::released);
+        while (app.model().tabs().size() > 1)
+            app.model().closeTab(int(app.model().tabs().size()) - 1);
+        QVERIFY(released.wait(20000));
+        const qint64 given = before + grown - anonymousKb();
+        QVERIFY2(given * 2 >= grown, qPrintable(u"%1 of %2 kB given back"_s.arg(given).arg(grown)));
     }
 };
 
