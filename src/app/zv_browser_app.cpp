@@ -42,7 +42,9 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
     if (WebProfile* profile = m_profile) {
         // What closed tabs' pages held goes back to the system, not just to the
         // allocator, once their views and the engine have let go of it.
-        auto* freedMemory = new FreedMemoryRelease(this);
+        auto* freedMemory = new FreedMemoryRelease(collaborators.timers ? *collaborators.timers
+                                                                        : TimerSource::system(),
+                                                   releaseFreedMemory, this);
         freedMemory->setObjectName(QStringLiteral("freedMemoryRelease"));
         connect(m_browserModel, &BrowserModel::tabClosed, freedMemory,
                 &FreedMemoryRelease::request);

@@ -1,8 +1,8 @@
 #include "platform/freed_memory.h"
 
-#include <QCoreApplication>
-#include <QPointer>
+#include <QFuture>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -21,37 +21,30 @@ void releaseFreedMemory()
 #endif
 }
 
-FreedMemoryRelease::FreedMemoryRelease(QObject* parent, std::chrono::milliseconds wait,
-                                       Release release)
+FreedMemoryRelease::FreedMemoryRelease(const TimerSource& timers, Release release, QObject* parent)
     : QObject(parent)
+    , m_timers(timers)
     , m_release(std::move(release))
 {
-    m_wait.setSingleShot(true);
-    m_wait.setInterval(wait);
-    connect(&m_wait, &QTimer::timeout, this, &FreedMemoryRelease::start);
 }
 
 FreedMemoryRelease::~FreedMemoryRelease() = default;
 
 void FreedMemoryRelease::request()
 {
-    m_wait.start();
+    m_again.reset();
+    m_wait = m_timers.start(quietTime, [this] {
+        releaseNow();
+        m_again = m_timers.start(secondLook, [this] { releaseNow(); });
+    });
 }
 
-void FreedMemoryRelease::start()
+void FreedMemoryRelease::releaseNow()
 {
-    // The release keeps nothing of this object, which may go meanwhile: only the
-    // UI thread looks through the pointer.
-    QThreadPool::globalInstance()->start([release = m_release, self = QPointer(this)]() mutable {
-        release();
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app,
-                [self = std::move(self)] {
-                    if (self)
-                        emit self->released();
-                },
-                Qt::QueuedConnection);
+    // The worker touches nothing of this object, which may go meanwhile: the
+    // continuation then never runs.
+    QtConcurrent::run(QThreadPool::globalInstance(), m_release).then(this, [this] {
+        emit released();
     });
 }
 

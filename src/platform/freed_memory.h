@@ -1,10 +1,12 @@
 #pragma once
 
+#include "utils/timer.h"
+
 #include <QObject>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace zv {
 
@@ -14,20 +16,20 @@ namespace zv {
 void releaseFreedMemory();
 
 // Gives freed memory back once requests have stopped for a while (a closed
-// page's buffers go some time after its view), off the UI thread: the release
-// walks the whole heap.
+// page's buffers go some time after its view), and once more later for what
+// the engine let go of slowly; off the UI thread, as it walks the whole heap.
 class FreedMemoryRelease final : public QObject {
     Q_OBJECT
 public:
     using Release = std::function<void()>;
     static constexpr std::chrono::milliseconds quietTime{2000};
+    static constexpr std::chrono::milliseconds secondLook{10000};
 
-    explicit FreedMemoryRelease(QObject* parent = nullptr,
-                                std::chrono::milliseconds wait = quietTime,
-                                Release release = releaseFreedMemory);
+    explicit FreedMemoryRelease(const TimerSource& timers = TimerSource::system(),
+                                Release release = releaseFreedMemory, QObject* parent = nullptr);
     ~FreedMemoryRelease() override;
 
-    // Restarts the wait; one release follows the last of several requests.
+    // Restarts the wait: one release follows the last of several requests.
     void request();
 
 signals:
@@ -35,10 +37,12 @@ signals:
     void released();
 
 private:
-    void start();
+    void releaseNow();
 
-    QTimer m_wait;
+    const TimerSource& m_timers;
     Release m_release;
+    std::unique_ptr<OneShotTimer> m_wait;
+    std::unique_ptr<OneShotTimer> m_again;
 };
 
 } // namespace zv

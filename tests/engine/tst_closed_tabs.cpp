@@ -279,9 +279,13 @@ private slots:
         QSignalSpy released(release, &FreedMemoryRelease::released);
         while (app.model().tabs().size() > 1)
             app.model().closeTab(int(app.model().tabs().size()) - 1);
-        QVERIFY(released.wait(20000));
-        const qint64 given = before + grown - anonymousKb();
-        QVERIFY2(given * 2 >= grown, qPrintable(u"%1 of %2 kB given back"_s.arg(given).arg(grown)));
+        QVERIFY(released.wait(30000));
+        const auto given = [&] { return before + grown - anonymousKb(); };
+        // What the engine let go of late goes at the second look.
+        if (given() * 2 < grown)
+            QVERIFY(released.wait(30000));
+        QVERIFY2(given() * 2 >= grown,
+                 qPrintable(u"%1 of %2 kB given back"_s.arg(given()).arg(grown)));
     }
 };
 

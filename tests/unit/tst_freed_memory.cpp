@@ -1,3 +1,4 @@
+#include "manual_timers.h"
 #include "test_environment.h"
 
 #include "platform/freed_memory.h"
@@ -10,55 +11,113 @@
 #include <atomic>
 
 using namespace zv;
+using namespace zv::test;
 using namespace std::chrono_literals;
+
+namespace {
+
+// Counts the releases, and whether one ran on the UI thread.
+struct Releases {
+    std::atomic<int> count = 0;
+    std::atomic<bool> onUiThread = false;
+    QThread* const ui = QThread::currentThread();
+
+    FreedMemoryRelease::Release counter()
+    {
+        return [this] {
+            onUiThread = onUiThread || QThread::currentThread() == ui;
+            ++count;
+        };
+    }
+};
+
+constexpr auto quiet = FreedMemoryRelease::quietTime;
+constexpr auto again = FreedMemoryRelease::secondLook;
+
+} // namespace
 
 class TestFreedMemory : public QObject {
     Q_OBJECT
 
 private slots:
-    // Tabs closed together give one release, after the last of them, and the
-    // UI thread never runs it.
-    void oneReleaseAfterTheLastRequestOffTheUiThread_data()
+    // Tabs closed one after another give one release, a quiet while after the
+    // last of them, then one more later; the UI thread runs neither.
+    void releasesAfterTheLastRequestAndOnceMore_data()
     {
-        QTest::addColumn<int>("requests");
-        QTest::newRow("one closed tab") << 1;
-        QTest::newRow("five closed at once") << 5;
+        QTest::addColumn<QList<int>>("requestsAtMs");
+        QTest::newRow("one closed tab") << QList<int>{0};
+        QTest::newRow("five closed at once") << QList<int>{0, 0, 0, 0, 0};
+        QTest::newRow("closed one by one") << QList<int>{0, 1500, 3000};
     }
 
-    void oneReleaseAfterTheLastRequestOffTheUiThread()
+    void releasesAfterTheLastRequestAndOnceMore()
     {
-        QFETCH(int, requests);
-        std::atomic<int> releases = 0;
-        std::atomic<bool> onUiThread = false;
-        QThread* const ui = QThread::currentThread();
-        FreedMemoryRelease release(nullptr, 20ms, [&] {
-            onUiThread = onUiThread || QThread::currentThread() == ui;
-            ++releases;
-        });
+        QFETCH(QList<int>, requestsAtMs);
+        ManualTimers timers;
+        Releases releases;
+        FreedMemoryRelease release(timers, releases.counter());
         QSignalSpy released(&release, &FreedMemoryRelease::released);
-        for (int i = 0; i < requests; ++i)
+        int now = 0;
+        for (const int at : std::as_const(requestsAtMs)) {
+            timers.advance(std::chrono::milliseconds(at - now));
+            now = at;
             release.request();
-        QCOMPARE(releases.load(), 0);
-        QVERIFY(released.wait(5000));
-        // Nothing more follows.
-        QTest::qWait(100);
-        QCOMPARE(releases.load(), 1);
-        QCOMPARE(released.count(), 1);
-        QVERIFY(!onUiThread);
+        }
+        timers.advance(quiet - 1ms);
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(releases.count.load(), 0);
+
+        timers.advance(1ms);
+        QVERIFY(released.wait(30000));
+        QCOMPARE(releases.count.load(), 1);
+
+        timers.advance(again);
+        QVERIFY(released.wait(30000));
+        QCOMPARE(releases.count.load(), 2);
+        // Then nothing, until the next closed tab.
+        timers.advance(10 * again);
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(releases.count.load(), 2);
+        QCOMPARE(timers.live(), 0);
+        QVERIFY(!releases.onUiThread);
+    }
+
+    // A tab closed before the second look starts the wait afresh.
+    void aNewRequestPutsTheSecondLookOff()
+    {
+        ManualTimers timers;
+        Releases releases;
+        FreedMemoryRelease release(timers, releases.counter());
+        QSignalSpy released(&release, &FreedMemoryRelease::released);
+        release.request();
+        timers.advance(quiet);
+        QVERIFY(released.wait(30000));
+        timers.advance(again - 1ms);
+        release.request();
+        timers.advance(quiet - 1ms);
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(releases.count.load(), 1);
+        timers.advance(1ms);
+        QVERIFY(released.wait(30000));
+        QCOMPARE(releases.count.load(), 2);
     }
 
     // A release under way when its owner goes ends quietly.
     void theOwnerMayGoDuringARelease()
     {
+        ManualTimers timers;
+        std::atomic<bool> started = false;
         std::atomic<bool> go = false;
         std::atomic<bool> done = false;
-        auto* release = new FreedMemoryRelease(nullptr, 1ms, [&] {
+        auto* release = new FreedMemoryRelease(timers, [&] {
+            started = true;
             while (!go)
                 QThread::msleep(1);
             done = true;
         });
         release->request();
-        QTest::qWait(50);
+        timers.advance(quiet);
+        QTRY_VERIFY_WITH_TIMEOUT(started, 30000);
         delete release;
         go = true;
         QThreadPool::globalInstance()->waitForDone();
