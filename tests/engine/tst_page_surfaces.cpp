@@ -547,7 +547,11 @@ private slots:
         for (const char* what :
              {"close the tab", "clear the stored data", "close the tab, then clear the data"}) {
             for (int afterMs : {100, 400, 1000})
-                QTest::addRow("%s %d ms into the print", what, afterMs)
+                QTest::newRow(QStringLiteral("%1 %2 ms into the print")
+                                  .arg(QLatin1String(what))
+                                  .arg(afterMs)
+                                  .toUtf8()
+                                  .constData())
                     << QString::fromLatin1(what) << afterMs;
         }
     }

@@ -321,7 +321,7 @@ private slots:
         QTest::addColumn<QString>("path");
         for (const char* kind : {"image", "fetch", "xhr"}) {
             for (const char* path : {"/bounce-301", "/bounce-302", "/bounce-307", "/chain"})
-                QTest::addRow("%s %s", kind, path)
+                QTest::newRow(QByteArray(kind).append(' ').append(path).constData())
                     << QString::fromLatin1(kind) << QString::fromLatin1(path);
         }
     }
