@@ -547,11 +547,8 @@ private slots:
         for (const char* what :
              {"close the tab", "clear the stored data", "close the tab, then clear the data"}) {
             for (int afterMs : {100, 400, 1000})
-                QTest::newRow(QStringLiteral("%1 %2 ms into the print")
-                                  .arg(QLatin1String(what))
-                                  .arg(afterMs)
-                                  .toUtf8()
-                                  .constData())
+                QTest::newRow(
+                    qPrintable(u"%1 %2 ms into the print"_s.arg(QLatin1String(what)).arg(afterMs)))
                     << QString::fromLatin1(what) << afterMs;
         }
     }
