@@ -41,7 +41,9 @@ class TestFreedMemory : public QObject {
 
 private slots:
     // Tabs closed one after another give one release, a quiet while after the
-    // last of them, then one more later; the UI thread runs neither.
+    // last of them, then one more later; the UI thread runs neither. The spy is
+    // counted, not waited on: a release that has finished by the time its report
+    // is arranged reports at once, before a wait would begin.
     void releasesAfterTheLastRequestAndOnceMore_data()
     {
         QTest::addColumn<QList<int>>("requestsAtMs");
@@ -68,11 +70,11 @@ private slots:
         QCOMPARE(releases.count.load(), 0);
 
         timers.advance(1ms);
-        QVERIFY(released.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(released.size(), 1, 30000);
         QCOMPARE(releases.count.load(), 1);
 
         timers.advance(again);
-        QVERIFY(released.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(released.size(), 2, 30000);
         QCOMPARE(releases.count.load(), 2);
         // Then nothing, until the next closed tab.
         timers.advance(10 * again);
@@ -91,14 +93,14 @@ private slots:
         QSignalSpy released(&release, &FreedMemoryRelease::released);
         release.request();
         timers.advance(quiet);
-        QVERIFY(released.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(released.size(), 1, 30000);
         timers.advance(again - 1ms);
         release.request();
         timers.advance(quiet - 1ms);
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(releases.count.load(), 1);
         timers.advance(1ms);
-        QVERIFY(released.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(released.size(), 2, 30000);
         QCOMPARE(releases.count.load(), 2);
     }
 
