@@ -8,6 +8,7 @@
 #include "platform/deep_link_source.h"
 #include "platform/launch_hand_over.h"
 #include "platform/private_files.h"
+#include "platform/rendering.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 #include "views/controls/app_icon.h"
@@ -76,6 +77,7 @@ int main(int argc, char* argv[])
 {
     if (const std::optional<int> status = answerCommandLine(argc, argv))
         return *status;
+    zv::useRendering(zv::chooseRendering(zv::readDisplayFacts()));
     QApplication app(argc, argv);
     // Before anything finds its files by the app's names.
     zv::nameApplication();

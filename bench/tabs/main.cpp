@@ -16,6 +16,7 @@
 #include "models/page_controller.h"
 #include "models/theme_model.h"
 #include "platform/freed_memory.h"
+#include "platform/rendering.h"
 #include "platform/system_appearance.h"
 #include "platform/user_agent.h"
 #include "platform/web_profile.h"
@@ -297,6 +298,9 @@ QList<double> floorSwitchTimes(WebProfile& profile, FrameSeries& opening,
 
 int main(int argc, char* argv[])
 {
+    // Drawn as the program draws on this display; the floor's shape, in the same
+    // process, draws the same way.
+    zv::useRendering(zv::chooseRendering(zv::readDisplayFacts()));
     test::EngineEnvironment environment;
     QApplication app(argc, argv);
     zv::nameApplication();

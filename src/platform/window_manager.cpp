@@ -1,5 +1,7 @@
 #include "platform/window_manager.h"
 
+#include "platform/rendering.h"
+
 #include <QGuiApplication>
 #include <QOpenGLWidget>
 #include <QScreen>
@@ -53,9 +55,10 @@ void WindowManager::waitUntilReadyToShow(const WindowOptions& options,
     // Engine views draw through OpenGL. A window that is not an OpenGL surface
     // when the first one joins is made anew: it leaves the screen and comes
     // back, and the page waits for that. A hidden OpenGL widget makes it one
-    // from the start.
-    if (!m_window.findChild<QOpenGLWidget*>(QStringLiteral("openGlSurface"),
-                                            Qt::FindDirectChildrenOnly)) {
+    // from the start. Drawn in software, the views need none.
+    if (!drawsInSoftware()
+        && !m_window.findChild<QOpenGLWidget*>(QStringLiteral("openGlSurface"),
+                                               Qt::FindDirectChildrenOnly)) {
         auto* surface = new QOpenGLWidget(&m_window);
         surface->setObjectName(QStringLiteral("openGlSurface"));
         surface->hide();

@@ -29,8 +29,9 @@ class WebViewModel;
 // A page started at once loads before its view joins the window: a view's first
 // paints set up its own OpenGL drawing on the UI thread (the engine's own
 // browser thread), and the page's navigation would wait for that; in a window
-// that is not yet an OpenGL surface, the window is also made anew. The tab shows
-// its white background meanwhile.
+// that is not yet an OpenGL surface, the window is also made anew. Drawn in
+// software, a view's first paints still hold the navigation for some tens of
+// milliseconds. The tab shows its white background meanwhile.
 enum class PageStart { Now, AfterNextFrame };
 
 // One tab goes by four names:
