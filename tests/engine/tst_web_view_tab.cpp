@@ -408,17 +408,21 @@ private slots:
 
     // A reopened tab makes its page only once it is first shown, and starts from
     // the back and forward list it was left with; a list with an entry off the
-    // platform is not used, and the tab starts from its own address.
+    // platform is not used, and the tab starts from its own address. Back works
+    // from the moment the tab shows, while its page is still being restored.
     void aReopenedTabStartsWhenShownFromItsHistory_data()
     {
         QTest::addColumn<bool>("foreign");
-        QTest::newRow("the platform's pages") << false;
-        QTest::newRow("an entry off the platform") << true;
+        QTest::addColumn<bool>("backAtOnce");
+        QTest::newRow("the platform's pages") << false << false;
+        QTest::newRow("back pressed as it shows") << false << true;
+        QTest::newRow("an entry off the platform") << true << false;
     }
 
     void aReopenedTabStartsWhenShownFromItsHistory()
     {
         QFETCH(bool, foreign);
+        QFETCH(bool, backAtOnce);
         QByteArray history;
         if (foreign) {
             // Made by a page without the app's policy, as a hand-made file would be.
@@ -461,6 +465,15 @@ private slots:
         // The history is still the tab's to keep, as it was left.
         QCOMPARE(view->history(), history);
 
+        if (backAtOnce) {
+            // Before the reopened page has loaded: the step is not lost.
+            view->show();
+            QVERIFY(view->page());
+            view->controller()->back();
+            QTRY_COMPARE_WITH_TIMEOUT(view->page()->history()->currentItemIndex(), 0, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(view->page()->url().path(), QStringLiteral("/titled"), 20000);
+            return;
+        }
         view->show();
         QVERIFY(view->page());
         if (foreign) {

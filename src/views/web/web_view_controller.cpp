@@ -29,14 +29,12 @@ void WebViewController::canGoForward(std::function<void(bool)> answer)
 // A closed tab makes no page: what it is asked then does nothing.
 void WebViewController::back()
 {
-    if (WebPage* page = m_tab.ensurePage())
-        page->triggerAction(QWebEnginePage::Back);
+    m_tab.stepThroughHistory(-1);
 }
 
 void WebViewController::forward()
 {
-    if (WebPage* page = m_tab.ensurePage())
-        page->triggerAction(QWebEnginePage::Forward);
+    m_tab.stepThroughHistory(1);
 }
 
 void WebViewController::reload()

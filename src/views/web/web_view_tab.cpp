@@ -25,6 +25,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace zv {
 
 namespace {
@@ -229,6 +231,8 @@ bool WebViewTab::handOverToPrint()
 void WebViewTab::attachPage(QWebEngineProfile* profile)
 {
     m_page = new WebPage(profile, m_view);
+    m_pageSettled = false;
+    m_pendingSteps = 0;
     connect(m_page, &WebPage::loadBegan, this, &WebViewTab::onLoadBegan);
     connect(m_page, &WebPage::loadProgress, this, [this](int percent) {
         if (m_tab)
@@ -322,6 +326,32 @@ void WebViewTab::onLoadEnded(const QUrl& url, bool answered)
     const QString address = url.toString(QUrl::FullyEncoded);
     if (answered && !url.isEmpty() && isAllowedDomain(address))
         emit visited(address, title);
+    takePendingSteps();
+}
+
+void WebViewTab::stepThroughHistory(int offset)
+{
+    WebPage* page = ensurePage();
+    if (!page)
+        return;
+    // The engine drops a step while the page's first frame is not live yet (a
+    // reopened tab still restoring): the user's key press would be lost. Every
+    // page made starts a load, whose end takes the steps.
+    m_pendingSteps += offset;
+    if (m_pageSettled)
+        takePendingSteps();
+}
+
+void WebViewTab::takePendingSteps()
+{
+    m_pageSettled = true;
+    const int offset = std::exchange(m_pendingSteps, 0);
+    if (offset == 0 || !m_page)
+        return;
+    QWebEngineHistory* history = m_page->history();
+    const int target = std::clamp(history->currentItemIndex() + offset, 0, history->count() - 1);
+    if (target != history->currentItemIndex())
+        history->goToItem(history->itemAt(target));
 }
 
 void WebViewTab::onLoadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code)

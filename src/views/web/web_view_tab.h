@@ -83,6 +83,10 @@ public:
     void print();
     // Takes the page out of full screen.
     void exitFullScreen();
+    // Goes `offset` entries back (negative) or forward in the page's history. A
+    // fresh page ignores steps until its renderer is up, so a step asked for
+    // before its first load has ended is taken then.
+    void stepThroughHistory(int offset);
     // The page's back and forward list as the engine streams it; before the
     // page is made, the one it will start from.
     QByteArray history() const;
@@ -115,6 +119,7 @@ private:
     void onLoadBegan(const QUrl& url);
     void onLoadEnded(const QUrl& url, bool answered);
     void onLoadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code);
+    void takePendingSteps();
     void onFileRefused();
     // Why the latest load ended without a page.
     QString unshownReason() const;
@@ -142,6 +147,9 @@ private:
     bool m_redirectRefused = false;
     bool m_fileRefused = false;
     int m_lastScrollY = 0;
+    // History steps asked for before the page's first load ended.
+    int m_pendingSteps = 0;
+    bool m_pageSettled = false;
     bool m_recoveredOnce = false;
     bool m_hasShownPage = false;
     bool m_left = false;
