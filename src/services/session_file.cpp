@@ -13,6 +13,14 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace zv {
 
 namespace {
@@ -123,6 +131,99 @@ bool failWith(QString* why, const QString& reason)
     if (why)
         *why = reason;
     return false;
+}
+
+enum class Opened { Missing, Read, Refused };
+
+#ifdef Q_OS_UNIX
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("of another kind");
+}
+#endif
+
+// Reads a regular file only: a link is not followed (it could lead anywhere), and
+// a FIFO or a device is never waited on, since the UI thread reads this at start.
+Opened readRegularFile(const QString& path, QByteArray* data, QString* why)
+{
+    const qsizetype max = SessionFile::maxFileBytes;
+#ifdef Q_OS_UNIX
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return Opened::Missing;
+        // ELOOP is Linux's and macOS's answer for a link, EMLINK FreeBSD's.
+        failWith(why, error == ELOOP || error == EMLINK ? QStringLiteral("a link, not followed")
+                                                        : errorText(error));
+        return Opened::Refused;
+    }
+    struct stat status {};
+    QString refusal;
+    if (::fstat(fd, &status) != 0)
+        refusal = errorText(errno);
+    else if (!S_ISREG(status.st_mode))
+        refusal = kindOf(status.st_mode) + QStringLiteral(", not a regular file");
+    QFile file;
+    if (refusal.isEmpty() && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        refusal = file.errorString();
+    if (!refusal.isEmpty()) {
+        ::close(fd); // not the file's yet
+        failWith(why, refusal);
+        return Opened::Refused;
+    }
+    const qint64 size = status.st_size;
+#else
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return Opened::Missing;
+    QFile file(path);
+    if (!info.isFile() || info.isSymLink() || !file.open(QIODevice::ReadOnly)) {
+        failWith(why, info.isFile() && !info.isSymLink() ? file.errorString()
+                                                         : QStringLiteral("not a regular file"));
+        return Opened::Refused;
+    }
+    const qint64 size = info.size();
+#endif
+    if (size > max) {
+        failWith(why, QStringLiteral("%1 bytes, over %2").arg(size).arg(max));
+        return Opened::Refused;
+    }
+    *data = file.read(max + 1);
+    if (file.error() != QFileDevice::NoError) {
+        failWith(why, file.errorString());
+        return Opened::Refused;
+    }
+    return Opened::Read;
+}
+
+// Renames the entry itself, a link included (never what it points to).
+bool renameEntry(const QString& from, const QString& to, QString* why)
+{
+#ifdef Q_OS_UNIX
+    // Unlike QFile::rename(), never falls back to opening and copying the file,
+    // which for a FIFO would wait for ever.
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    return failWith(why, errorText(errno));
+#else
+    QFile file(from);
+    return file.rename(to) || failWith(why, file.errorString());
+#endif
 }
 
 } // namespace
@@ -239,24 +340,18 @@ bool SessionFile::writeEncoded(const QString& folder, const QByteArray& encoded,
 
 StoredSession SessionFile::read(const QString& folder)
 {
-    const QFileInfo info(path(folder));
-    if (!info.exists() && !info.isSymLink())
-        return {};
-
+    QByteArray data;
     QString why;
-    QFile file(info.filePath());
-    if (info.size() > maxFileBytes) {
-        why = QStringLiteral("%1 bytes, over %2").arg(info.size()).arg(maxFileBytes);
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
-    } else {
-        const QByteArray data = file.read(maxFileBytes + 1);
-        if (file.error() != QFileDevice::NoError)
-            why = file.errorString();
-        else if (auto state = decode(data, &why))
+    switch (readRegularFile(path(folder), &data, &why)) {
+    case Opened::Missing:
+        return {};
+    case Opened::Read:
+        if (auto state = decode(data, &why))
             return {StoredSession::Kind::Found, *std::move(state), {}};
+        break;
+    case Opened::Refused:
+        break;
     }
-    file.close();
 
     QString asideError;
     if (!setAside(folder, brokenSuffix, &asideError))
@@ -282,10 +377,7 @@ bool SessionFile::setAside(const QString& folder, const QString& suffix, QString
         QDir(to).removeRecursively();
     else if (older.exists() || older.isSymLink())
         QFile::remove(to);
-    QFile file(from);
-    if (file.rename(to))
-        return true;
-    return failWith(why, file.errorString());
+    return renameEntry(from, to, why);
 }
 
 } // namespace zv

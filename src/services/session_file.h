@@ -60,12 +60,15 @@ public:
     static bool write(const QString& folder, const SessionState& state, QString* why = nullptr);
     static bool writeEncoded(const QString& folder, const QByteArray& encoded,
                              QString* why = nullptr);
-    // A file that cannot be used is set aside as "zv_session.dat.broken" and the
-    // reason logged; the answer is then SetAside.
+    // Only a regular file is read: a link is not followed and a FIFO or device is
+    // not opened for reading. A file that cannot be used, or anything else in its
+    // place, is set aside as "zv_session.dat.broken" and the reason logged; the
+    // answer is then SetAside.
     static StoredSession read(const QString& folder);
     // After a clean end. No file is fine too.
     static bool remove(const QString& folder, QString* why = nullptr);
-    // Renames the file to its name plus `suffix`, replacing an older one.
+    // Renames the file to its name plus `suffix`, replacing an older one; a link
+    // is renamed itself, never what it points to.
     static bool setAside(const QString& folder, const QString& suffix, QString* why = nullptr);
 };
 
