@@ -315,11 +315,7 @@ std::optional<SessionState> SessionFile::decode(const QByteArray& data, QString*
 
 bool SessionFile::write(const QString& folder, const SessionState& state, QString* why)
 {
-    return writeEncoded(folder, encode(state), why);
-}
-
-bool SessionFile::writeEncoded(const QString& folder, const QByteArray& encoded, QString* why)
-{
+    const QByteArray encoded = encode(state);
     if (!QDir().mkpath(folder))
         return failWith(why, QStringLiteral("cannot create the folder ") + folder);
     // Written beside the file and renamed over it only when whole and on the disk.

@@ -58,8 +58,6 @@ public:
     // Replaces the file atomically (the old one or the new one, never half),
     // private to the user.
     static bool write(const QString& folder, const SessionState& state, QString* why = nullptr);
-    static bool writeEncoded(const QString& folder, const QByteArray& encoded,
-                             QString* why = nullptr);
     // Only a regular file is read: a link is not followed and a FIFO or device is
     // not opened for reading. A file that cannot be used, or anything else in its
     // place, is set aside as "zv_session.dat.broken" and the reason logged; the

@@ -17,8 +17,8 @@ SessionKeeper::SessionKeeper(QString folder, const TimerSource& timers, WriteFil
     , m_writeFile(std::move(writeFile))
 {
     if (!m_writeFile)
-        m_writeFile = [](const QString& where, const QByteArray& bytes, QString* why) {
-            return SessionFile::writeEncoded(where, bytes, why);
+        m_writeFile = [](const QString& where, const SessionState& state, QString* why) {
+            return SessionFile::write(where, state, why);
         };
     // One thread: the file sees the writes and the removal in the order queued.
     m_pool.setMaxThreadCount(1);
@@ -39,13 +39,6 @@ void SessionKeeper::update(const SessionState& state)
         return;
     m_latest = state;
     changed();
-}
-
-void SessionKeeper::writeEmpty(bool testServers)
-{
-    SessionState empty;
-    empty.testServers = testServers;
-    update(empty);
 }
 
 void SessionKeeper::startedFromRestore()
@@ -89,28 +82,30 @@ void SessionKeeper::post()
 {
     SessionState state = *m_latest;
     state.freshFromRestore = m_fresh;
-    QByteArray encoded = SessionFile::encode(state);
     const QMutexLocker lock(&m_mutex);
-    m_next = std::move(encoded);
+    m_next = std::move(state);
     if (m_queued)
-        return; // the queued write takes the newest bytes
+        return; // the queued write takes the newest state
     m_queued = true;
-    m_pool.start([this] {
-        std::optional<QByteArray> bytes;
-        {
-            const QMutexLocker taking(&m_mutex);
-            bytes = std::exchange(m_next, std::nullopt);
-            m_queued = false;
-        }
-        if (!bytes)
-            return; // cancelled by a clean end
-        QString why;
-        if (m_writeFile(m_folder, *bytes, &why)) {
-            m_failing = false;
-        } else if (!std::exchange(m_failing, true)) {
-            qCWarning(lcStorage).noquote() << QStringLiteral("SessionKeeper.write xatolik: ") + why;
-        }
-    });
+    m_pool.start([this] { writeNext(); });
+}
+
+void SessionKeeper::writeNext()
+{
+    std::optional<SessionState> state;
+    {
+        const QMutexLocker lock(&m_mutex);
+        state = std::exchange(m_next, std::nullopt);
+        m_queued = false;
+    }
+    if (!state)
+        return; // cancelled by a clean end
+    QString why;
+    if (m_writeFile(m_folder, *state, &why)) {
+        m_failing = false;
+    } else if (!std::exchange(m_failing, true)) {
+        qCWarning(lcStorage).noquote() << QStringLiteral("SessionKeeper.write xatolik: ") + why;
+    }
 }
 
 void SessionKeeper::endCleanly()

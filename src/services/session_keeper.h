@@ -3,7 +3,6 @@
 #include "models/session_state.h"
 #include "utils/timer.h"
 
-#include <QByteArray>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -17,14 +16,16 @@
 namespace zv {
 
 // Keeps the session file up to date while the app runs. The UI thread only
-// encodes; the file is written on a worker thread of the keeper's own, one
-// piece of work after the other, at most about once a second.
+// hands over the newest state; it is encoded and written on a worker thread of
+// the keeper's own, one piece of work after the other, at most about once a
+// second.
 class SessionKeeper : public QObject {
     Q_OBJECT
 public:
-    // Writes the file; runs on the worker thread. Tests wrap SessionFile's.
+    // Encodes and writes the file; runs on the worker thread. Tests wrap
+    // SessionFile's.
     using WriteFile =
-        std::function<bool(const QString& folder, const QByteArray& encoded, QString* why)>;
+        std::function<bool(const QString& folder, const SessionState& state, QString* why)>;
     static constexpr std::chrono::milliseconds writeInterval{1000};
     // How long a run started from a restored session must live before its start
     // counts as one that works.
@@ -39,8 +40,6 @@ public:
     // once, later ones within that second together at its end. The state's own
     // freshFromRestore is not used: the keeper sets it.
     void update(const SessionState& state);
-    // The servers were switched and every tab closed.
-    void writeEmpty(bool testServers);
     // This run opened a restored session: every write says so until freshLength
     // has passed, and the newest state is written once more after that.
     void startedFromRestore();
@@ -55,8 +54,10 @@ private:
     void windowEnded();
     // Writes now and opens the window.
     void send();
-    // Encodes the newest state for the worker.
+    // Hands the newest state to the worker.
     void post();
+    // On the worker.
+    void writeNext();
 
     const QString m_folder;
     const TimerSource& m_timers;
@@ -70,10 +71,10 @@ private:
     std::unique_ptr<OneShotTimer> m_window;
     std::unique_ptr<OneShotTimer> m_freshTimer;
 
-    // The encoded state the worker writes next, once: a slow disk never lets
-    // writes pile up.
+    // The state the worker writes next, once: a slow disk never lets writes pile
+    // up, and a state replaced before its write is never encoded.
     QMutex m_mutex;
-    std::optional<QByteArray> m_next;
+    std::optional<SessionState> m_next;
     bool m_queued = false;
     // Only on the worker: a failure is logged once until a write works again.
     bool m_failing = false;

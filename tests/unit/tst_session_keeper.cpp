@@ -22,24 +22,25 @@ namespace {
 constexpr auto patience = 10s; // only ever reached when the keeper is broken
 
 // The keeper's file writes, seen from the worker: which states, on which
-// thread; a write can be held on its way to the disk.
+// thread (the state is encoded where it is written); a write can be held on its
+// way to the disk.
 class WatchedDisk {
 public:
     SessionKeeper::WriteFile writeFile()
     {
-        return [this](const QString& folder, const QByteArray& encoded, QString* why) {
+        return [this](const QString& folder, const SessionState& state, QString* why) {
             bool hold = false;
             {
                 const QMutexLocker lock(&m_mutex);
                 m_threads << QThread::currentThread();
-                m_written << SessionFile::decode(encoded).value_or(SessionState{});
+                m_written << state;
                 hold = std::exchange(m_holdNext, false);
             }
             if (hold) {
                 m_inFlight.release();
                 m_gate.acquire();
             }
-            return SessionFile::writeEncoded(folder, encoded, why);
+            return SessionFile::write(folder, state, why);
         };
     }
 
@@ -180,7 +181,6 @@ private slots:
 
         keeper.endCleanly();
         keeper.update(platformTabs(3)); // ignored from now on
-        keeper.writeEmpty(true);
         if (inFlight)
             disk.release();
         timers.advance(10s);
@@ -206,10 +206,13 @@ private slots:
         timers.advance(SessionKeeper::writeInterval);
         disk.release();
         QVERIFY(keeper.waitForIdle(patience));
-        // Held behind the slow write, only the newest state was still to be written.
+        // Held behind the slow write, only the newest state was still to be
+        // written: the one it replaced was never encoded, and neither was encoded
+        // on this thread.
         QCOMPARE(disk.written(), (QList<SessionState>{platformTabs(1), platformTabs(3)}));
         QCOMPARE(disk.threads().size(), 2);
-        QVERIFY(disk.threads().at(0) != QThread::currentThread());
+        for (QThread* thread : disk.threads())
+            QVERIFY(thread != QThread::currentThread());
     }
 
     void theEndOfTheKeeperWritesWhatWaits()
@@ -222,23 +225,6 @@ private slots:
             keeper.update(platformTabs(2));
         }
         QCOMPARE(SessionFile::read(dir.path()).state, platformTabs(2));
-    }
-
-    void aSwitchOfServersWritesNoTabs()
-    {
-        QTemporaryDir dir;
-        ManualTimers timers;
-        SessionKeeper keeper(dir.path(), timers);
-        keeper.update(platformTabs(2));
-        keeper.writeEmpty(true);
-        timers.advance(SessionKeeper::writeInterval);
-        QVERIFY(keeper.waitForIdle(patience));
-        SessionState empty;
-        empty.testServers = true;
-        const StoredSession stored = SessionFile::read(dir.path());
-        QCOMPARE(stored.state, empty);
-        const auto decision = SessionRecovery::decide(stored, true);
-        QVERIFY(!decision.restore && decision.reason.isEmpty() && !decision.setAside);
     }
 
     // A restored run that dies within 30 s must not be restored again; one that
