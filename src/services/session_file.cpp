@@ -211,9 +211,19 @@ Opened readRegularFile(const QString& path, QByteArray* data, QString* why)
     return Opened::Read;
 }
 
-// Renames the entry itself, a link included (never what it points to).
+bool entryExists(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Renames the entry itself, a link included (never what it points to), and never
+// over another one. Only this app, which runs once per user, names entries here,
+// so nothing comes between the look and the rename.
 bool renameEntry(const QString& from, const QString& to, QString* why)
 {
+    if (entryExists(to))
+        return failWith(why, to + QStringLiteral(" is there already"));
 #ifdef Q_OS_UNIX
     // Unlike QFile::rename(), never falls back to opening and copying the file,
     // which for a FIFO would wait for ever.
@@ -224,6 +234,24 @@ bool renameEntry(const QString& from, const QString& to, QString* why)
     QFile file(from);
     return file.rename(to) || failWith(why, file.errorString());
 #endif
+}
+
+// A link goes, not what it points to. No entry is fine too.
+bool removeEntry(const QString& path, QString* why)
+{
+    QFile file(path);
+    return !entryExists(path) || file.remove() || failWith(why, file.errorString());
+}
+
+// A copy set aside under a name of the app's own, a folder too.
+bool dropCopy(const QString& path, QString* why)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) {
+        return QDir(path).removeRecursively()
+               || failWith(why, QStringLiteral("cannot remove the folder ") + path);
+    }
+    return removeEntry(path, why);
 }
 
 } // namespace
@@ -358,22 +386,64 @@ StoredSession SessionFile::read(const QString& folder)
 
 bool SessionFile::remove(const QString& folder, QString* why)
 {
-    QFile file(path(folder));
-    if (!file.exists() || file.remove())
-        return true;
-    return failWith(why, file.errorString());
+    return removeEntry(path(folder), why);
 }
 
 bool SessionFile::setAside(const QString& folder, const QString& suffix, QString* why)
 {
     const QString from = path(folder);
     const QString to = from + suffix;
-    const QFileInfo older(to);
-    if (older.isDir() && !older.isSymLink())
-        QDir(to).removeRecursively();
-    else if (older.exists() || older.isSymLink())
-        QFile::remove(to);
+    dropCopy(to, nullptr);
     return renameEntry(from, to, why);
+}
+
+bool SessionFile::exists(const QString& folder, const QString& suffix)
+{
+    return entryExists(path(folder) + suffix);
+}
+
+bool SessionFile::markRestored(const QString& folder, QString* why)
+{
+    const QString from = path(folder);
+    return renameEntry(from, from + restoredSuffix, why);
+}
+
+bool SessionFile::removeRestoredMark(const QString& folder, QString* why)
+{
+    return removeEntry(path(folder) + restoredSuffix, why);
+}
+
+std::optional<QString> SessionFile::setAsideNumbered(const QString& folder,
+                                                     const QString& fromSuffix,
+                                                     const QString& suffix, int keep, QString* why)
+{
+    const QDir dir(folder);
+    const QString prefix = fileName + suffix + u'.';
+    QList<int> numbers;
+    const QStringList names =
+        dir.entryList({prefix + u'*'}, QDir::AllEntries | QDir::System | QDir::Hidden
+                                           | QDir::NoDotAndDotDot | QDir::CaseSensitive);
+    for (const QString& name : names) {
+        bool ok = false;
+        const int number = name.mid(prefix.size()).toInt(&ok);
+        // Only names this gives: "...crashed.01" or "...crashed.+1" are someone else's.
+        if (ok && number > 0 && name == prefix + QString::number(number))
+            numbers << number;
+    }
+    const int next =
+        numbers.isEmpty() ? 1 : *std::max_element(numbers.cbegin(), numbers.cend()) + 1;
+    const QString name = prefix + QString::number(next);
+    if (!renameEntry(path(folder) + fromSuffix, dir.filePath(name), why))
+        return std::nullopt;
+    for (const int number : std::as_const(numbers)) {
+        QString error;
+        if (number <= next - keep
+            && !dropCopy(dir.filePath(prefix + QString::number(number)), &error)) {
+            qCWarning(lcStorage).noquote()
+                << QStringLiteral("SessionFile.setAsideNumbered xatolik: ") + error;
+        }
+    }
+    return name;
 }
 
 } // namespace zv

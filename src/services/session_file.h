@@ -32,6 +32,9 @@ class SessionFile {
 public:
     static inline const QString fileName = QStringLiteral("zv_session.dat");
     static inline const QString brokenSuffix = QStringLiteral(".broken");
+    // The mark of a start that reopens the file's tabs: the file itself, renamed,
+    // so that marking needs no disk space. See SessionRecovery.
+    static inline const QString restoredSuffix = QStringLiteral(".restored");
     static constexpr quint32 magic = 0x5A56'5353; // "ZVSS"
     static constexpr quint16 formatVersion = 1;
     static constexpr qsizetype maxAddressBytes = 64 * 1024;
@@ -68,6 +71,21 @@ public:
     // Renames the file to its name plus `suffix`, replacing an older one; a link
     // is renamed itself, never what it points to.
     static bool setAside(const QString& folder, const QString& suffix, QString* why = nullptr);
+
+    // Whether the file named after the session file with `suffix` is there, as
+    // anything (a link to nowhere too).
+    static bool exists(const QString& folder, const QString& suffix);
+    // Renames the file to its name plus restoredSuffix; fails if a mark is there.
+    static bool markRestored(const QString& folder, QString* why = nullptr);
+    // No mark is fine too.
+    static bool removeRestoredMark(const QString& folder, QString* why = nullptr);
+    // Moves the file named after the session file with `fromSuffix` to the name
+    // plus `suffix` and the next number (".crashed.1", ".crashed.2", ...), never
+    // over an earlier one, then drops all but the newest `keep` so numbered. Gives
+    // the new name.
+    static std::optional<QString> setAsideNumbered(const QString& folder, const QString& fromSuffix,
+                                                   const QString& suffix, int keep,
+                                                   QString* why = nullptr);
 };
 
 } // namespace zv

@@ -46,8 +46,13 @@ void SessionKeeper::startedFromRestore()
     if (m_ended)
         return;
     m_fresh = true;
+    m_restored = true;
     m_freshTimer = m_timers.start(freshLength, [this] {
         m_fresh = false;
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_markDue = true;
+        }
         if (m_latest)
             changed();
     });
@@ -101,11 +106,23 @@ void SessionKeeper::writeNext()
     if (!state)
         return; // cancelled by a clean end
     QString why;
-    if (m_writeFile(m_folder, *state, &why)) {
-        m_failing = false;
-    } else if (!std::exchange(m_failing, true)) {
-        qCWarning(lcStorage).noquote() << QStringLiteral("SessionKeeper.write xatolik: ") + why;
+    if (!m_writeFile(m_folder, *state, &why)) {
+        if (!std::exchange(m_failing, true))
+            qCWarning(lcStorage).noquote() << QStringLiteral("SessionKeeper.write xatolik: ") + why;
+        return;
     }
+    m_failing = false;
+    if (state->freshFromRestore)
+        return;
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (!std::exchange(m_markDue, false))
+            return;
+    }
+    // The run has lived long enough and its own tabs are on the disk.
+    if (!SessionFile::removeRestoredMark(m_folder, &why))
+        qCWarning(lcStorage).noquote()
+            << QStringLiteral("SessionKeeper.removeRestoredMark xatolik: ") + why;
 }
 
 void SessionKeeper::endCleanly()
@@ -117,11 +134,17 @@ void SessionKeeper::endCleanly()
     {
         const QMutexLocker lock(&m_mutex);
         m_next.reset();
+        m_markDue = false;
     }
-    // Behind any write under way, so none can bring the file back.
-    m_pool.start([folder = m_folder] {
+    // Behind any write under way, so none can bring the file back. The mark goes
+    // last: should the end stop between the two, the next start keeps the mark as
+    // a copy rather than reopen tabs the user closed.
+    m_pool.start([folder = m_folder, restored = m_restored] {
         QString why;
         if (!SessionFile::remove(folder, &why))
+            qCWarning(lcStorage).noquote()
+                << QStringLiteral("SessionKeeper.endCleanly xatolik: ") + why;
+        if (restored && !SessionFile::removeRestoredMark(folder, &why))
             qCWarning(lcStorage).noquote()
                 << QStringLiteral("SessionKeeper.endCleanly xatolik: ") + why;
     });

@@ -40,11 +40,13 @@ public:
     // once, later ones within that second together at its end. The state's own
     // freshFromRestore is not used: the keeper sets it.
     void update(const SessionState& state);
-    // This run opened a restored session: every write says so until freshLength
-    // has passed, and the newest state is written once more after that.
+    // This run opened a restored session, marked as SessionRecovery does: every
+    // write says so until freshLength has passed, and the newest state is
+    // written once more after that. The mark goes once a state written after
+    // freshLength is on the disk: until then it is the only copy of the tabs.
     void startedFromRestore();
     // A clean end: nothing waiting is written and the file goes, after any write
-    // under way. Later changes are ignored.
+    // under way, with the mark of a restore. Later changes are ignored.
     void endCleanly();
     // Waits until the worker has nothing left to do; gives whether it got there.
     bool waitForIdle(std::chrono::milliseconds timeout);
@@ -66,6 +68,7 @@ private:
     // A change came while the window was open.
     bool m_waiting = false;
     bool m_fresh = false;
+    bool m_restored = false;
     bool m_ended = false;
     // Open for writeInterval after each write.
     std::unique_ptr<OneShotTimer> m_window;
@@ -76,6 +79,8 @@ private:
     QMutex m_mutex;
     std::optional<SessionState> m_next;
     bool m_queued = false;
+    // freshLength has passed: the next write that works takes the mark away.
+    bool m_markDue = false;
     // Only on the worker: a failure is logged once until a write works again.
     bool m_failing = false;
     QThreadPool m_pool;

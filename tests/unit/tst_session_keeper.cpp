@@ -35,6 +35,10 @@ public:
                 m_threads << QThread::currentThread();
                 m_written << state;
                 hold = std::exchange(m_holdNext, false);
+                if (m_full) {
+                    *why = u"No space left on device"_s;
+                    return false;
+                }
             }
             if (hold) {
                 m_inFlight.release();
@@ -49,6 +53,12 @@ public:
     {
         const QMutexLocker lock(&m_mutex);
         m_holdNext = true;
+    }
+    // Every later write fails.
+    void fill()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_full = true;
     }
     bool waitUntilHeld() { return m_inFlight.tryAcquire(1, int(patience / 1ms)); }
     void release() { m_gate.release(); }
@@ -69,6 +79,7 @@ private:
     QList<SessionState> m_written;
     QList<QThread*> m_threads;
     bool m_holdNext = false;
+    bool m_full = false;
     QSemaphore m_inFlight;
     QSemaphore m_gate;
 };
@@ -236,7 +247,7 @@ private slots:
         WatchedDisk disk;
         SessionKeeper keeper(dir.path(), timers, disk.writeFile());
         const auto decisionNow = [&] {
-            return SessionRecovery::decide(SessionFile::read(dir.path()), false);
+            return SessionRecovery::decide(SessionFile::read(dir.path()), false, false);
         };
 
         keeper.startedFromRestore();
@@ -261,6 +272,60 @@ private slots:
         keeper.update(platformTabs(3));
         QVERIFY(keeper.waitForIdle(patience));
         QCOMPARE(disk.written().last(), platformTabs(3));
+    }
+
+    // Steps: "restored" is startedFromRestore(), a number n an update to
+    // platformTabs(n), "+s" lets s seconds pass, "full" makes every later write
+    // fail, "end" is a clean end. The mark of the restore is there before.
+    void theMarkOfARestoreGoes_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("marked");  // the mark is there at the end
+        QTest::addColumn<QString>("file"); // "none", or n tabs, "*" when fresh
+        QTest::newRow("within the first 30 s, it stays") << "restored 1 +29" << true << "1*";
+        QTest::newRow("after 30 s, with the tabs on the disk") << "restored 1 +30" << false << "1";
+        QTest::newRow("after 30 s with nothing written, it waits for a write")
+            << "restored +40" << true << "none";
+        QTest::newRow("the first write after 30 s takes it") << "restored +40 2" << false << "2";
+        QTest::newRow("writes failing after 30 s: it stays, the only copy")
+            << "restored 1 +20 full 2 +20" << true << "1*";
+        QTest::newRow("a clean end within 30 s") << "restored 1 +10 end" << false << "none";
+        QTest::newRow("a clean end after 30 s") << "restored 1 +40 end" << false << "none";
+        QTest::newRow("a run not restored leaves a mark alone") << "1 +40 end" << true << "none";
+    }
+
+    void theMarkOfARestoreGoes()
+    {
+        QFETCH(QString, steps);
+        QFETCH(bool, marked);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        QVERIFY(SessionFile::write(dir.path(), platformTabs(7)));
+        QVERIFY(SessionFile::markRestored(dir.path()));
+        ManualTimers timers;
+        WatchedDisk disk;
+        LogCapture log;
+        SessionKeeper keeper(dir.path(), timers, disk.writeFile());
+        for (const QString& step : steps.split(u' ')) {
+            if (step == u"restored")
+                keeper.startedFromRestore();
+            else if (step == u"full")
+                disk.fill();
+            else if (step == u"end")
+                keeper.endCleanly();
+            else if (step.startsWith(u'+'))
+                timers.advance(std::chrono::seconds(step.mid(1).toInt()));
+            else
+                keeper.update(platformTabs(step.toInt()));
+            QVERIFY(keeper.waitForIdle(patience));
+        }
+        QCOMPARE(SessionFile::exists(dir.path(), SessionFile::restoredSuffix), marked);
+        const StoredSession stored = SessionFile::read(dir.path());
+        const QString left = stored.kind == StoredSession::Kind::Found
+                                 ? QString::number(stored.state.tabs.size())
+                                       + (stored.state.freshFromRestore ? u"*"_s : QString())
+                                 : u"none"_s;
+        QCOMPARE(left, file);
     }
 
     void aFailingDiskIsLoggedOnce()
