@@ -66,6 +66,7 @@ void Startup::run()
     SessionRecovery::Outcome recovered = SessionRecovery::recover(sessionFolder, testServers);
     const bool restored = recovered.restore.has_value();
     collaborators.restoredSession = std::move(recovered.restore);
+    collaborators.restoreWithheld = recovered.withheld;
     m_root = new ZVBrowserApp(m_themeModel, *m_appearance, std::move(collaborators));
     m_window.setCentralWidget(m_root);
     m_sessionKeeper = std::make_unique<SessionKeeper>(sessionFolder);
