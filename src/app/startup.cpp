@@ -63,8 +63,10 @@ void Startup::run()
         testServers = SettingsReader::store().isTestMode();
     } catch (...) {
     }
-    collaborators.restoredSession = SessionRecovery::recover(sessionFolder, testServers);
-    const bool restored = collaborators.restoredSession.has_value();
+    SessionRecovery::Outcome recovered = SessionRecovery::recover(sessionFolder, testServers);
+    const bool restored = recovered.restore.has_value();
+    collaborators.restoredSession = std::move(recovered.restore);
+    collaborators.restoreWithheld = recovered.withheld;
     m_root = new ZVBrowserApp(m_themeModel, *m_appearance, std::move(collaborators));
     m_window.setCentralWidget(m_root);
     m_sessionKeeper = std::make_unique<SessionKeeper>(sessionFolder);

@@ -39,6 +39,7 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
     screen.settings = std::move(collaborators.settings);
     screen.deepLinks = collaborators.deepLinks;
     screen.restoredSession = std::move(collaborators.restoredSession);
+    screen.restoreWithheld = collaborators.restoreWithheld;
     if (WebProfile* profile = m_profile) {
         // What closed tabs' pages held goes back to the system, not just to the
         // allocator, once their views and the engine have let go of it.

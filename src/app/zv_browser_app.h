@@ -33,6 +33,9 @@ struct ZVBrowserAppCollaborators {
     const TimerSource* timers = nullptr;
     // The tabs of a run that ended abnormally, opened in place of the start page.
     std::optional<SessionState> restoredSession;
+    // Those tabs were not reopened, since the app stopped while it last reopened
+    // them; the user is told.
+    bool restoreWithheld = false;
 };
 
 // The root view: owns the one BrowserModel, hosts the browser screen (the only

@@ -13,6 +13,14 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace zv {
 
 namespace {
@@ -125,6 +133,127 @@ bool failWith(QString* why, const QString& reason)
     return false;
 }
 
+enum class Opened { Missing, Read, Refused };
+
+#ifdef Q_OS_UNIX
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("of another kind");
+}
+#endif
+
+// Reads a regular file only: a link is not followed (it could lead anywhere), and
+// a FIFO or a device is never waited on, since the UI thread reads this at start.
+Opened readRegularFile(const QString& path, QByteArray* data, QString* why)
+{
+    const qsizetype max = SessionFile::maxFileBytes;
+#ifdef Q_OS_UNIX
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return Opened::Missing;
+        // ELOOP is Linux's and macOS's answer for a link, EMLINK FreeBSD's.
+        failWith(why, error == ELOOP || error == EMLINK ? QStringLiteral("a link, not followed")
+                                                        : errorText(error));
+        return Opened::Refused;
+    }
+    struct stat status {};
+    QString refusal;
+    if (::fstat(fd, &status) != 0)
+        refusal = errorText(errno);
+    else if (!S_ISREG(status.st_mode))
+        refusal = kindOf(status.st_mode) + QStringLiteral(", not a regular file");
+    QFile file;
+    if (refusal.isEmpty() && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        refusal = file.errorString();
+    if (!refusal.isEmpty()) {
+        ::close(fd); // not the file's yet
+        failWith(why, refusal);
+        return Opened::Refused;
+    }
+    const qint64 size = status.st_size;
+#else
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return Opened::Missing;
+    QFile file(path);
+    if (!info.isFile() || info.isSymLink() || !file.open(QIODevice::ReadOnly)) {
+        failWith(why, info.isFile() && !info.isSymLink() ? file.errorString()
+                                                         : QStringLiteral("not a regular file"));
+        return Opened::Refused;
+    }
+    const qint64 size = info.size();
+#endif
+    if (size > max) {
+        failWith(why, QStringLiteral("%1 bytes, over %2").arg(size).arg(max));
+        return Opened::Refused;
+    }
+    *data = file.read(max + 1);
+    if (file.error() != QFileDevice::NoError) {
+        failWith(why, file.errorString());
+        return Opened::Refused;
+    }
+    return Opened::Read;
+}
+
+bool entryExists(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Renames the entry itself, a link included (never what it points to), and never
+// over another one. Only this app, which runs once per user, names entries here,
+// so nothing comes between the look and the rename.
+bool renameEntry(const QString& from, const QString& to, QString* why)
+{
+    if (entryExists(to))
+        return failWith(why, to + QStringLiteral(" is there already"));
+#ifdef Q_OS_UNIX
+    // Unlike QFile::rename(), never falls back to opening and copying the file,
+    // which for a FIFO would wait for ever.
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    return failWith(why, errorText(errno));
+#else
+    QFile file(from);
+    return file.rename(to) || failWith(why, file.errorString());
+#endif
+}
+
+// A link goes, not what it points to. No entry is fine too.
+bool removeEntry(const QString& path, QString* why)
+{
+    QFile file(path);
+    return !entryExists(path) || file.remove() || failWith(why, file.errorString());
+}
+
+// A copy set aside under a name of the app's own, a folder too.
+bool dropCopy(const QString& path, QString* why)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) {
+        return QDir(path).removeRecursively()
+               || failWith(why, QStringLiteral("cannot remove the folder ") + path);
+    }
+    return removeEntry(path, why);
+}
+
 } // namespace
 
 QString SessionFile::defaultFolder()
@@ -214,11 +343,7 @@ std::optional<SessionState> SessionFile::decode(const QByteArray& data, QString*
 
 bool SessionFile::write(const QString& folder, const SessionState& state, QString* why)
 {
-    return writeEncoded(folder, encode(state), why);
-}
-
-bool SessionFile::writeEncoded(const QString& folder, const QByteArray& encoded, QString* why)
-{
+    const QByteArray encoded = encode(state);
     if (!QDir().mkpath(folder))
         return failWith(why, QStringLiteral("cannot create the folder ") + folder);
     // Written beside the file and renamed over it only when whole and on the disk.
@@ -239,24 +364,18 @@ bool SessionFile::writeEncoded(const QString& folder, const QByteArray& encoded,
 
 StoredSession SessionFile::read(const QString& folder)
 {
-    const QFileInfo info(path(folder));
-    if (!info.exists() && !info.isSymLink())
-        return {};
-
+    QByteArray data;
     QString why;
-    QFile file(info.filePath());
-    if (info.size() > maxFileBytes) {
-        why = QStringLiteral("%1 bytes, over %2").arg(info.size()).arg(maxFileBytes);
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
-    } else {
-        const QByteArray data = file.read(maxFileBytes + 1);
-        if (file.error() != QFileDevice::NoError)
-            why = file.errorString();
-        else if (auto state = decode(data, &why))
+    switch (readRegularFile(path(folder), &data, &why)) {
+    case Opened::Missing:
+        return {};
+    case Opened::Read:
+        if (auto state = decode(data, &why))
             return {StoredSession::Kind::Found, *std::move(state), {}};
+        break;
+    case Opened::Refused:
+        break;
     }
-    file.close();
 
     QString asideError;
     if (!setAside(folder, brokenSuffix, &asideError))
@@ -267,25 +386,64 @@ StoredSession SessionFile::read(const QString& folder)
 
 bool SessionFile::remove(const QString& folder, QString* why)
 {
-    QFile file(path(folder));
-    if (!file.exists() || file.remove())
-        return true;
-    return failWith(why, file.errorString());
+    return removeEntry(path(folder), why);
 }
 
 bool SessionFile::setAside(const QString& folder, const QString& suffix, QString* why)
 {
     const QString from = path(folder);
     const QString to = from + suffix;
-    const QFileInfo older(to);
-    if (older.isDir() && !older.isSymLink())
-        QDir(to).removeRecursively();
-    else if (older.exists() || older.isSymLink())
-        QFile::remove(to);
-    QFile file(from);
-    if (file.rename(to))
-        return true;
-    return failWith(why, file.errorString());
+    dropCopy(to, nullptr);
+    return renameEntry(from, to, why);
+}
+
+bool SessionFile::exists(const QString& folder, const QString& suffix)
+{
+    return entryExists(path(folder) + suffix);
+}
+
+bool SessionFile::markRestored(const QString& folder, QString* why)
+{
+    const QString from = path(folder);
+    return renameEntry(from, from + restoredSuffix, why);
+}
+
+bool SessionFile::removeRestoredMark(const QString& folder, QString* why)
+{
+    return removeEntry(path(folder) + restoredSuffix, why);
+}
+
+std::optional<QString> SessionFile::setAsideNumbered(const QString& folder,
+                                                     const QString& fromSuffix,
+                                                     const QString& suffix, int keep, QString* why)
+{
+    const QDir dir(folder);
+    const QString prefix = fileName + suffix + u'.';
+    QList<int> numbers;
+    const QStringList names =
+        dir.entryList({prefix + u'*'}, QDir::AllEntries | QDir::System | QDir::Hidden
+                                           | QDir::NoDotAndDotDot | QDir::CaseSensitive);
+    for (const QString& name : names) {
+        bool ok = false;
+        const int number = name.mid(prefix.size()).toInt(&ok);
+        // Only names this gives: "...crashed.01" or "...crashed.+1" are someone else's.
+        if (ok && number > 0 && name == prefix + QString::number(number))
+            numbers << number;
+    }
+    const int next =
+        numbers.isEmpty() ? 1 : *std::max_element(numbers.cbegin(), numbers.cend()) + 1;
+    const QString name = prefix + QString::number(next);
+    if (!renameEntry(path(folder) + fromSuffix, dir.filePath(name), why))
+        return std::nullopt;
+    for (const int number : std::as_const(numbers)) {
+        QString error;
+        if (number <= next - keep
+            && !dropCopy(dir.filePath(prefix + QString::number(number)), &error)) {
+            qCWarning(lcStorage).noquote()
+                << QStringLiteral("SessionFile.setAsideNumbered xatolik: ") + error;
+        }
+    }
+    return name;
 }
 
 } // namespace zv

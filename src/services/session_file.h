@@ -32,6 +32,9 @@ class SessionFile {
 public:
     static inline const QString fileName = QStringLiteral("zv_session.dat");
     static inline const QString brokenSuffix = QStringLiteral(".broken");
+    // The mark of a start that reopens the file's tabs: the file itself, renamed,
+    // so that marking needs no disk space. See SessionRecovery.
+    static inline const QString restoredSuffix = QStringLiteral(".restored");
     static constexpr quint32 magic = 0x5A56'5353; // "ZVSS"
     static constexpr quint16 formatVersion = 1;
     static constexpr qsizetype maxAddressBytes = 64 * 1024;
@@ -58,15 +61,31 @@ public:
     // Replaces the file atomically (the old one or the new one, never half),
     // private to the user.
     static bool write(const QString& folder, const SessionState& state, QString* why = nullptr);
-    static bool writeEncoded(const QString& folder, const QByteArray& encoded,
-                             QString* why = nullptr);
-    // A file that cannot be used is set aside as "zv_session.dat.broken" and the
-    // reason logged; the answer is then SetAside.
+    // Only a regular file is read: a link is not followed and a FIFO or device is
+    // not opened for reading. A file that cannot be used, or anything else in its
+    // place, is set aside as "zv_session.dat.broken" and the reason logged; the
+    // answer is then SetAside.
     static StoredSession read(const QString& folder);
     // After a clean end. No file is fine too.
     static bool remove(const QString& folder, QString* why = nullptr);
-    // Renames the file to its name plus `suffix`, replacing an older one.
+    // Renames the file to its name plus `suffix`, replacing an older one; a link
+    // is renamed itself, never what it points to.
     static bool setAside(const QString& folder, const QString& suffix, QString* why = nullptr);
+
+    // Whether the file named after the session file with `suffix` is there, as
+    // anything (a link to nowhere too).
+    static bool exists(const QString& folder, const QString& suffix);
+    // Renames the file to its name plus restoredSuffix; fails if a mark is there.
+    static bool markRestored(const QString& folder, QString* why = nullptr);
+    // No mark is fine too.
+    static bool removeRestoredMark(const QString& folder, QString* why = nullptr);
+    // Moves the file named after the session file with `fromSuffix` to the name
+    // plus `suffix` and the next number (".crashed.1", ".crashed.2", ...), never
+    // over an earlier one, then drops all but the newest `keep` so numbered. Gives
+    // the new name.
+    static std::optional<QString> setAsideNumbered(const QString& folder, const QString& fromSuffix,
+                                                   const QString& suffix, int keep,
+                                                   QString* why = nullptr);
 };
 
 } // namespace zv

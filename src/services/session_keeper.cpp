@@ -17,8 +17,8 @@ SessionKeeper::SessionKeeper(QString folder, const TimerSource& timers, WriteFil
     , m_writeFile(std::move(writeFile))
 {
     if (!m_writeFile)
-        m_writeFile = [](const QString& where, const QByteArray& bytes, QString* why) {
-            return SessionFile::writeEncoded(where, bytes, why);
+        m_writeFile = [](const QString& where, const SessionState& state, QString* why) {
+            return SessionFile::write(where, state, why);
         };
     // One thread: the file sees the writes and the removal in the order queued.
     m_pool.setMaxThreadCount(1);
@@ -41,20 +41,18 @@ void SessionKeeper::update(const SessionState& state)
     changed();
 }
 
-void SessionKeeper::writeEmpty(bool testServers)
-{
-    SessionState empty;
-    empty.testServers = testServers;
-    update(empty);
-}
-
 void SessionKeeper::startedFromRestore()
 {
     if (m_ended)
         return;
     m_fresh = true;
+    m_restored = true;
     m_freshTimer = m_timers.start(freshLength, [this] {
         m_fresh = false;
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_markDue = true;
+        }
         if (m_latest)
             changed();
     });
@@ -89,28 +87,42 @@ void SessionKeeper::post()
 {
     SessionState state = *m_latest;
     state.freshFromRestore = m_fresh;
-    QByteArray encoded = SessionFile::encode(state);
     const QMutexLocker lock(&m_mutex);
-    m_next = std::move(encoded);
+    m_next = std::move(state);
     if (m_queued)
-        return; // the queued write takes the newest bytes
+        return; // the queued write takes the newest state
     m_queued = true;
-    m_pool.start([this] {
-        std::optional<QByteArray> bytes;
-        {
-            const QMutexLocker taking(&m_mutex);
-            bytes = std::exchange(m_next, std::nullopt);
-            m_queued = false;
-        }
-        if (!bytes)
-            return; // cancelled by a clean end
-        QString why;
-        if (m_writeFile(m_folder, *bytes, &why)) {
-            m_failing = false;
-        } else if (!std::exchange(m_failing, true)) {
+    m_pool.start([this] { writeNext(); });
+}
+
+void SessionKeeper::writeNext()
+{
+    std::optional<SessionState> state;
+    {
+        const QMutexLocker lock(&m_mutex);
+        state = std::exchange(m_next, std::nullopt);
+        m_queued = false;
+    }
+    if (!state)
+        return; // cancelled by a clean end
+    QString why;
+    if (!m_writeFile(m_folder, *state, &why)) {
+        if (!std::exchange(m_failing, true))
             qCWarning(lcStorage).noquote() << QStringLiteral("SessionKeeper.write xatolik: ") + why;
-        }
-    });
+        return;
+    }
+    m_failing = false;
+    if (state->freshFromRestore)
+        return;
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (!std::exchange(m_markDue, false))
+            return;
+    }
+    // The run has lived long enough and its own tabs are on the disk.
+    if (!SessionFile::removeRestoredMark(m_folder, &why))
+        qCWarning(lcStorage).noquote()
+            << QStringLiteral("SessionKeeper.removeRestoredMark xatolik: ") + why;
 }
 
 void SessionKeeper::endCleanly()
@@ -122,11 +134,17 @@ void SessionKeeper::endCleanly()
     {
         const QMutexLocker lock(&m_mutex);
         m_next.reset();
+        m_markDue = false;
     }
-    // Behind any write under way, so none can bring the file back.
-    m_pool.start([folder = m_folder] {
+    // Behind any write under way, so none can bring the file back. The mark goes
+    // last: should the end stop between the two, the next start keeps the mark as
+    // a copy rather than reopen tabs the user closed.
+    m_pool.start([folder = m_folder, restored = m_restored] {
         QString why;
         if (!SessionFile::remove(folder, &why))
+            qCWarning(lcStorage).noquote()
+                << QStringLiteral("SessionKeeper.endCleanly xatolik: ") + why;
+        if (restored && !SessionFile::removeRestoredMark(folder, &why))
             qCWarning(lcStorage).noquote()
                 << QStringLiteral("SessionKeeper.endCleanly xatolik: ") + why;
     });

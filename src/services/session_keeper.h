@@ -3,7 +3,6 @@
 #include "models/session_state.h"
 #include "utils/timer.h"
 
-#include <QByteArray>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -17,14 +16,16 @@
 namespace zv {
 
 // Keeps the session file up to date while the app runs. The UI thread only
-// encodes; the file is written on a worker thread of the keeper's own, one
-// piece of work after the other, at most about once a second.
+// hands over the newest state; it is encoded and written on a worker thread of
+// the keeper's own, one piece of work after the other, at most about once a
+// second.
 class SessionKeeper : public QObject {
     Q_OBJECT
 public:
-    // Writes the file; runs on the worker thread. Tests wrap SessionFile's.
+    // Encodes and writes the file; runs on the worker thread. Tests wrap
+    // SessionFile's.
     using WriteFile =
-        std::function<bool(const QString& folder, const QByteArray& encoded, QString* why)>;
+        std::function<bool(const QString& folder, const SessionState& state, QString* why)>;
     static constexpr std::chrono::milliseconds writeInterval{1000};
     // How long a run started from a restored session must live before its start
     // counts as one that works.
@@ -39,13 +40,13 @@ public:
     // once, later ones within that second together at its end. The state's own
     // freshFromRestore is not used: the keeper sets it.
     void update(const SessionState& state);
-    // The servers were switched and every tab closed.
-    void writeEmpty(bool testServers);
-    // This run opened a restored session: every write says so until freshLength
-    // has passed, and the newest state is written once more after that.
+    // This run opened a restored session, marked as SessionRecovery does: every
+    // write says so until freshLength has passed, and the newest state is
+    // written once more after that. The mark goes once a state written after
+    // freshLength is on the disk: until then it is the only copy of the tabs.
     void startedFromRestore();
     // A clean end: nothing waiting is written and the file goes, after any write
-    // under way. Later changes are ignored.
+    // under way, with the mark of a restore. Later changes are ignored.
     void endCleanly();
     // Waits until the worker has nothing left to do; gives whether it got there.
     bool waitForIdle(std::chrono::milliseconds timeout);
@@ -55,8 +56,10 @@ private:
     void windowEnded();
     // Writes now and opens the window.
     void send();
-    // Encodes the newest state for the worker.
+    // Hands the newest state to the worker.
     void post();
+    // On the worker.
+    void writeNext();
 
     const QString m_folder;
     const TimerSource& m_timers;
@@ -65,16 +68,19 @@ private:
     // A change came while the window was open.
     bool m_waiting = false;
     bool m_fresh = false;
+    bool m_restored = false;
     bool m_ended = false;
     // Open for writeInterval after each write.
     std::unique_ptr<OneShotTimer> m_window;
     std::unique_ptr<OneShotTimer> m_freshTimer;
 
-    // The encoded state the worker writes next, once: a slow disk never lets
-    // writes pile up.
+    // The state the worker writes next, once: a slow disk never lets writes pile
+    // up, and a state replaced before its write is never encoded.
     QMutex m_mutex;
-    std::optional<QByteArray> m_next;
+    std::optional<SessionState> m_next;
     bool m_queued = false;
+    // freshLength has passed: the next write that works takes the mark away.
+    bool m_markDue = false;
     // Only on the worker: a failure is logged once until a write works again.
     bool m_failing = false;
     QThreadPool m_pool;

@@ -132,6 +132,9 @@ private slots:
     void aKilledAppReopensItsTabsLazilyAndAfterACleanEndStartsAsUsual()
     {
         QFile::remove(SessionFile::path(SessionFile::defaultFolder()));
+        // A mark left by an earlier run would hold the tabs back.
+        QFile::remove(SessionFile::path(SessionFile::defaultFolder())
+                      + SessionFile::restoredSuffix);
         {
             // Three tabs, each opened as a link is: the first starts the app.
             Launch app({platform + u"/orders"_s}, 022, true);

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 using namespace zv;
 using namespace zv::test;
 using namespace Qt::StringLiterals;
@@ -258,30 +260,57 @@ private slots:
         QCOMPARE(SessionFile::read(dir.path()).kind, StoredSession::Kind::NoFile);
     }
 
+    // Only a regular file is read. A FIFO must not be waited on: a test that
+    // hangs here is the failure.
     void aFileThatCannotBeReadIsSetAside_data()
     {
-        QTest::addColumn<bool>("folder");
-        QTest::newRow("larger than any session") << false;
-        QTest::newRow("a folder in its place") << true;
+        QTest::addColumn<QString>("what");
+        QTest::newRow("larger than any session") << "large";
+        QTest::newRow("a folder in its place") << "folder";
+        QTest::newRow("a FIFO in its place") << "fifo";
+        QTest::newRow("a link to a good session file") << "link";
+        QTest::newRow("a link to nowhere") << "dangling";
+        QTest::newRow("a link to a folder") << "folder link";
     }
 
     void aFileThatCannotBeReadIsSetAside()
     {
-        QFETCH(bool, folder);
+        QFETCH(QString, what);
         QTemporaryDir dir;
         const QString path = SessionFile::path(dir.path());
-        if (folder) {
-            QVERIFY(QDir().mkpath(path + u"/inside"_s));
-        } else {
+        const QString target = dir.path() + u"/elsewhere"_s;
+        const QByteArray good = SessionFile::encode(platformTabs(2));
+        if (what == u"large") {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.resize(SessionFile::maxFileBytes + 1)); // sparse: nothing to read
+        } else if (what == u"folder") {
+            QVERIFY(QDir().mkpath(path + u"/inside"_s));
+        } else if (what == u"fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            if (what == u"link")
+                put(target, good);
+            else if (what == u"folder link")
+                QVERIFY(QDir().mkpath(target));
+            QVERIFY(QFile::link(target, path));
         }
         LogCapture log;
         QCOMPARE(SessionFile::read(dir.path()).kind, StoredSession::Kind::SetAside);
         QCOMPARE(log.count(readError), 1);
-        QVERIFY(!QFileInfo::exists(path));
-        QVERIFY(QFileInfo::exists(path + SessionFile::brokenSuffix));
+        const QFileInfo gone(path);
+        QVERIFY(!gone.exists() && !gone.isSymLink());
+        const QFileInfo aside(path + SessionFile::brokenSuffix);
+        QVERIFY(aside.exists() || aside.isSymLink());
+        if (what.contains(u"link")) {
+            // The link itself was moved; what it points to is as it was.
+            QVERIFY(aside.isSymLink());
+            QCOMPARE(aside.symLinkTarget(), target);
+            if (what == u"link")
+                QCOMPARE(contents(target), good);
+            if (what == u"folder link")
+                QVERIFY(QFileInfo(target).isDir());
+        }
         QCOMPARE(SessionFile::read(dir.path()).kind, StoredSession::Kind::NoFile);
     }
 

@@ -22,24 +22,29 @@ namespace {
 constexpr auto patience = 10s; // only ever reached when the keeper is broken
 
 // The keeper's file writes, seen from the worker: which states, on which
-// thread; a write can be held on its way to the disk.
+// thread (the state is encoded where it is written); a write can be held on its
+// way to the disk.
 class WatchedDisk {
 public:
     SessionKeeper::WriteFile writeFile()
     {
-        return [this](const QString& folder, const QByteArray& encoded, QString* why) {
+        return [this](const QString& folder, const SessionState& state, QString* why) {
             bool hold = false;
             {
                 const QMutexLocker lock(&m_mutex);
                 m_threads << QThread::currentThread();
-                m_written << SessionFile::decode(encoded).value_or(SessionState{});
+                m_written << state;
                 hold = std::exchange(m_holdNext, false);
+                if (m_full) {
+                    *why = u"No space left on device"_s;
+                    return false;
+                }
             }
             if (hold) {
                 m_inFlight.release();
                 m_gate.acquire();
             }
-            return SessionFile::writeEncoded(folder, encoded, why);
+            return SessionFile::write(folder, state, why);
         };
     }
 
@@ -48,6 +53,12 @@ public:
     {
         const QMutexLocker lock(&m_mutex);
         m_holdNext = true;
+    }
+    // Every later write fails.
+    void fill()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_full = true;
     }
     bool waitUntilHeld() { return m_inFlight.tryAcquire(1, int(patience / 1ms)); }
     void release() { m_gate.release(); }
@@ -68,6 +79,7 @@ private:
     QList<SessionState> m_written;
     QList<QThread*> m_threads;
     bool m_holdNext = false;
+    bool m_full = false;
     QSemaphore m_inFlight;
     QSemaphore m_gate;
 };
@@ -180,7 +192,6 @@ private slots:
 
         keeper.endCleanly();
         keeper.update(platformTabs(3)); // ignored from now on
-        keeper.writeEmpty(true);
         if (inFlight)
             disk.release();
         timers.advance(10s);
@@ -206,10 +217,13 @@ private slots:
         timers.advance(SessionKeeper::writeInterval);
         disk.release();
         QVERIFY(keeper.waitForIdle(patience));
-        // Held behind the slow write, only the newest state was still to be written.
+        // Held behind the slow write, only the newest state was still to be
+        // written: the one it replaced was never encoded, and neither was encoded
+        // on this thread.
         QCOMPARE(disk.written(), (QList<SessionState>{platformTabs(1), platformTabs(3)}));
         QCOMPARE(disk.threads().size(), 2);
-        QVERIFY(disk.threads().at(0) != QThread::currentThread());
+        for (QThread* thread : disk.threads())
+            QVERIFY(thread != QThread::currentThread());
     }
 
     void theEndOfTheKeeperWritesWhatWaits()
@@ -224,23 +238,6 @@ private slots:
         QCOMPARE(SessionFile::read(dir.path()).state, platformTabs(2));
     }
 
-    void aSwitchOfServersWritesNoTabs()
-    {
-        QTemporaryDir dir;
-        ManualTimers timers;
-        SessionKeeper keeper(dir.path(), timers);
-        keeper.update(platformTabs(2));
-        keeper.writeEmpty(true);
-        timers.advance(SessionKeeper::writeInterval);
-        QVERIFY(keeper.waitForIdle(patience));
-        SessionState empty;
-        empty.testServers = true;
-        const StoredSession stored = SessionFile::read(dir.path());
-        QCOMPARE(stored.state, empty);
-        const auto decision = SessionRecovery::decide(stored, true);
-        QVERIFY(!decision.restore && decision.reason.isEmpty() && !decision.setAside);
-    }
-
     // A restored run that dies within 30 s must not be restored again; one that
     // lives longer is restored as usual.
     void aRestoredRunIsFreshForItsFirstThirtySeconds()
@@ -250,7 +247,7 @@ private slots:
         WatchedDisk disk;
         SessionKeeper keeper(dir.path(), timers, disk.writeFile());
         const auto decisionNow = [&] {
-            return SessionRecovery::decide(SessionFile::read(dir.path()), false);
+            return SessionRecovery::decide(SessionFile::read(dir.path()), false, false);
         };
 
         keeper.startedFromRestore();
@@ -275,6 +272,60 @@ private slots:
         keeper.update(platformTabs(3));
         QVERIFY(keeper.waitForIdle(patience));
         QCOMPARE(disk.written().last(), platformTabs(3));
+    }
+
+    // Steps: "restored" is startedFromRestore(), a number n an update to
+    // platformTabs(n), "+s" lets s seconds pass, "full" makes every later write
+    // fail, "end" is a clean end. The mark of the restore is there before.
+    void theMarkOfARestoreGoes_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("marked");  // the mark is there at the end
+        QTest::addColumn<QString>("file"); // "none", or n tabs, "*" when fresh
+        QTest::newRow("within the first 30 s, it stays") << "restored 1 +29" << true << "1*";
+        QTest::newRow("after 30 s, with the tabs on the disk") << "restored 1 +30" << false << "1";
+        QTest::newRow("after 30 s with nothing written, it waits for a write")
+            << "restored +40" << true << "none";
+        QTest::newRow("the first write after 30 s takes it") << "restored +40 2" << false << "2";
+        QTest::newRow("writes failing after 30 s: it stays, the only copy")
+            << "restored 1 +20 full 2 +20" << true << "1*";
+        QTest::newRow("a clean end within 30 s") << "restored 1 +10 end" << false << "none";
+        QTest::newRow("a clean end after 30 s") << "restored 1 +40 end" << false << "none";
+        QTest::newRow("a run not restored leaves a mark alone") << "1 +40 end" << true << "none";
+    }
+
+    void theMarkOfARestoreGoes()
+    {
+        QFETCH(QString, steps);
+        QFETCH(bool, marked);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        QVERIFY(SessionFile::write(dir.path(), platformTabs(7)));
+        QVERIFY(SessionFile::markRestored(dir.path()));
+        ManualTimers timers;
+        WatchedDisk disk;
+        LogCapture log;
+        SessionKeeper keeper(dir.path(), timers, disk.writeFile());
+        for (const QString& step : steps.split(u' ')) {
+            if (step == u"restored")
+                keeper.startedFromRestore();
+            else if (step == u"full")
+                disk.fill();
+            else if (step == u"end")
+                keeper.endCleanly();
+            else if (step.startsWith(u'+'))
+                timers.advance(std::chrono::seconds(step.mid(1).toInt()));
+            else
+                keeper.update(platformTabs(step.toInt()));
+            QVERIFY(keeper.waitForIdle(patience));
+        }
+        QCOMPARE(SessionFile::exists(dir.path(), SessionFile::restoredSuffix), marked);
+        const StoredSession stored = SessionFile::read(dir.path());
+        const QString left = stored.kind == StoredSession::Kind::Found
+                                 ? QString::number(stored.state.tabs.size())
+                                       + (stored.state.freshFromRestore ? u"*"_s : QString())
+                                 : u"none"_s;
+        QCOMPARE(left, file);
     }
 
     void aFailingDiskIsLoggedOnce()

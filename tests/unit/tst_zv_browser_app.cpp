@@ -1,3 +1,5 @@
+#include "manual_timers.h"
+#include "session_states.h"
 #include "test_environment.h"
 
 #include "app/zv_browser_app.h"
@@ -12,9 +14,11 @@
 #include "screens/settings/settings_screen.h"
 #include "services/settings_service.h"
 #include "utils/theme.h"
+#include "views/controls/message_bar.h"
 
 #include <QApplication>
 #include <QSettings>
+#include <QSignalSpy>
 
 using namespace zv;
 
@@ -160,6 +164,50 @@ private slots:
         QCOMPARE(home->grid()->cards().size(), cards);
         QCOMPARE(home->findChild<QWidget*>(QStringLiteral("adminCard"))->isVisibleTo(home),
                  adminCard);
+    }
+
+    // What the start tells of the tabs of the last run, once, when the window
+    // first shows.
+    void theStartSaysWhatBecameOfTheLastTabs_data()
+    {
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<bool>("withheld");
+        QTest::addColumn<QString>("message"); // none: nothing said
+        QTest::newRow("nothing to reopen") << false << false << QString();
+        QTest::newRow("reopened") << true << false << BrowserScreen::restoredMessage;
+        QTest::newRow("not reopened: the app stopped while reopening them")
+            << false << true
+            << QStringLiteral("Oldingi tablar tiklanmadi: dastur ularni ochganda to'xtagan edi");
+    }
+
+    void theStartSaysWhatBecameOfTheLastTabs()
+    {
+        QFETCH(bool, restored);
+        QFETCH(bool, withheld);
+        QFETCH(QString, message);
+        ThemeModel theme;
+        FakeAppearance appearance;
+        test::ManualTimers timers;
+        ZVBrowserApp::Collaborators collaborators;
+        collaborators.timers = &timers;
+        if (restored)
+            collaborators.restoredSession = test::platformTabs(2);
+        collaborators.restoreWithheld = withheld;
+        ZVBrowserApp root(theme, appearance, std::move(collaborators));
+        QSignalSpy shown(&root.messageBar(), &MessageBar::messageShown);
+        QVERIFY(shown.isEmpty()); // nothing before the window shows
+        root.resize(1000, 800);
+        root.show();
+        // Shown again later, or the start page opened: nothing more is said.
+        root.hide();
+        root.show();
+        timers.advance(std::chrono::seconds(1));
+        QStringList said;
+        for (const QList<QVariant>& arguments : std::as_const(shown))
+            said << arguments.at(0).toString();
+        QCOMPARE(said, message.isNull() ? QStringList() : QStringList{message});
+        if (!message.isNull())
+            QCOMPARE(root.messageBar().duration(), std::chrono::milliseconds(4000));
     }
 
     void rootProvidesOneModelToTheScreen()

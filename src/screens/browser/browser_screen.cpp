@@ -91,7 +91,7 @@ BrowserScreen::BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeMode
                                                    collaborators.browsingData);
     m_startup = std::make_unique<StartupTasks>(
         *this, model, flags, std::move(collaborators.settings), collaborators.deepLinks,
-        std::move(collaborators.restoredSession));
+        std::move(collaborators.restoredSession), collaborators.restoreWithheld);
     m_header->setAccent(m_theme.themeColor());
     m_header->raise();
     showContent();
@@ -263,6 +263,11 @@ void BrowserScreen::restoreTabs(const SessionState& session)
     m_showHomePage = session.showingHomePage;
     showContent();
     m_messages.showMessage(restoredMessage);
+}
+
+void BrowserScreen::tellRestoreWithheld()
+{
+    m_messages.showMessage(withheldMessage);
 }
 
 void BrowserScreen::showContent()

@@ -47,6 +47,9 @@ struct BrowserScreenCollaborators {
     // The tabs of a run that ended abnormally, to open in place of the start
     // page; none: start as usual.
     std::optional<SessionState> restoredSession;
+    // Those tabs were not reopened, since the app stopped while it last reopened
+    // them: said once when the screen is first shown.
+    bool restoreWithheld = false;
 };
 
 // The app's only top-level screen: the header over the content, which shows
@@ -66,6 +69,8 @@ public:
     static inline const QString fullScreenMessage =
         QStringLiteral("Chiqish uchun Esc tugmasini bosing");
     static inline const QString restoredMessage = QStringLiteral("Oldingi tablar tiklandi");
+    static inline const QString withheldMessage =
+        QStringLiteral("Oldingi tablar tiklanmadi: dastur ularni ochganda to'xtagan edi");
 
     using Collaborators = BrowserScreenCollaborators;
 
@@ -101,6 +106,9 @@ public:
     // current, the home page if it showed. Each tab's page loads the first time
     // its tab is shown.
     void restoreTabs(const SessionState& session);
+    // Says that the tabs of an earlier run were not reopened, since the app
+    // stopped while it last reopened them.
+    void tellRestoreWithheld();
 
     bool isShowingHomePage() const;
     // The tab whose page is on screen; none while the home page shows.

@@ -11,13 +11,14 @@ namespace zv {
 
 StartupTasks::StartupTasks(BrowserScreen& screen, BrowserModel& model, ServiceFlags& flags,
                            SettingsReader settings, DeepLinkSource* links,
-                           std::optional<SessionState> restored)
+                           std::optional<SessionState> restored, bool withheld)
     : m_screen(screen)
     , m_model(model)
     , m_flags(flags)
     , m_settings(std::move(settings))
     , m_links(links)
     , m_restored(std::move(restored))
+    , m_withheld(withheld)
 {
 }
 
@@ -65,6 +66,9 @@ void StartupTasks::_loadStartPage()
         settleStartUp();
         return;
     }
+    // The start page opens as usual, and the user learns why the tabs did not.
+    if (std::exchange(m_withheld, false))
+        m_screen.tellRestoreWithheld();
     const bool pending = guarded("BrowserScreen", "_loadStartPage", [this] {
         const QString startPage = m_settings.load().startPage;
         if (startPage == QLatin1String("home"))

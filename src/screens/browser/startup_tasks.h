@@ -30,10 +30,11 @@ public:
     static constexpr std::chrono::milliseconds startPagePause{100};
 
     // links: none means the screen takes no links. restored: the tabs of a run
-    // that ended abnormally, opened in place of the start page.
+    // that ended abnormally, opened in place of the start page. withheld: such
+    // tabs were not reopened, which the screen says.
     StartupTasks(BrowserScreen& screen, BrowserModel& model, ServiceFlags& flags,
                  SettingsReader settings, DeepLinkSource* links,
-                 std::optional<SessionState> restored = std::nullopt);
+                 std::optional<SessionState> restored = std::nullopt, bool withheld = false);
     ~StartupTasks() override;
 
     // The four tasks; only the first call runs them. The flags are read on this
@@ -59,6 +60,7 @@ private:
     SettingsReader m_settings;
     DeepLinkSource* m_links;
     std::optional<SessionState> m_restored;
+    bool m_withheld;
     bool m_started = false;
     std::unique_ptr<OneShotTimer> m_startPagePause;
     bool m_settled = false;
