@@ -2,6 +2,7 @@
 #include "test_environment.h"
 
 #include "models/browser_model.h"
+#include "models/session_state.h"
 #include "models/theme_model.h"
 #include "screens/browser/browser_screen.h"
 #include "screens/browser/desktop_tab.h"
@@ -221,22 +222,27 @@ private slots:
 
     // Each change touches only what it changes: a title is its strip item's own,
     // and a scroll or a page's progress is none of the screen's: neither syncs
-    // the tab stack nor lays the regions out. A switch, for comparison, does.
+    // the tab stack nor lays the regions out. A switch does, once; so does a tab
+    // opened or closed (each also a change of the current tab), and a restore
+    // of several tabs.
     void aChangeTouchesOnlyWhatItChanges_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::addColumn<bool>("touchesTheScreen");
-        QTest::newRow("the current tab's title") << u"title"_s << false;
-        QTest::newRow("a background tab's title") << u"background title"_s << false;
-        QTest::newRow("a scroll that hides the header") << u"scroll"_s << false;
-        QTest::newRow("a page's progress") << u"progress"_s << false;
-        QTest::newRow("a switch") << u"switch"_s << true;
+        QTest::addColumn<int>("layouts");
+        QTest::newRow("the current tab's title") << u"title"_s << 0;
+        QTest::newRow("a background tab's title") << u"background title"_s << 0;
+        QTest::newRow("a scroll that hides the header") << u"scroll"_s << 0;
+        QTest::newRow("a page's progress") << u"progress"_s << 0;
+        QTest::newRow("a switch") << u"switch"_s << 1;
+        QTest::newRow("a tab opened") << u"open"_s << 1;
+        QTest::newRow("the current tab closed") << u"close"_s << 1;
+        QTest::newRow("three tabs reopened") << u"restore"_s << 1;
     }
 
     void aChangeTouchesOnlyWhatItChanges()
     {
         QFETCH(QString, change);
-        QFETCH(bool, touchesTheScreen);
+        QFETCH(int, layouts);
         Fixture f;
         f.openTabs(2);
         f.model.addTab(f.url(2)); // no service name: its label follows its title
@@ -260,13 +266,23 @@ private slots:
         } else if (change == QLatin1String("progress")) {
             current->updateProgress(0.4);
             current->updateProgress(1.0);
+        } else if (change == QLatin1String("open")) {
+            f.screen->openService(f.url(7), u"S7"_s);
+        } else if (change == QLatin1String("close")) {
+            f.model.closeTab(f.model.currentIndex());
+        } else if (change == QLatin1String("restore")) {
+            SessionState session;
+            for (int i : {4, 5, 6})
+                session.tabs.append({QUrl(f.url(i)), u"S%1"_s.arg(i), QByteArray("list")});
+            session.currentIndex = 1;
+            f.screen->restoreTabs(session);
         } else {
             QTest::mouseClick(f.find(u"tab_"_s + f.model.tabs().at(0)->id()), Qt::LeftButton);
         }
         QApplication::processEvents();
 
-        QCOMPARE(synced.size() > 0, touchesTheScreen);
-        QCOMPARE(laidOut.size() > 0, touchesTheScreen);
+        QCOMPARE(synced.size(), layouts);
+        QCOMPARE(laidOut.size(), layouts);
         QCOMPARE(f.header()->y(), 0);
         if (change == QLatin1String("title"))
             QCOMPARE(f.find<DesktopTab>(u"tab_"_s + current->id())->label(), u"Buyurtmalar"_s);

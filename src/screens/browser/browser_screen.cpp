@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QLabel>
 
+#include <utility>
+
 namespace zv {
 
 namespace {
@@ -71,10 +73,17 @@ BrowserScreen::BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeMode
 
     // What each change touches, and nothing more: a title is its strip item's
     // own, and a scroll changes nothing on screen.
-    connect(&m_model, &BrowserModel::tabAdded, this, &BrowserScreen::showContent);
-    connect(&m_model, &BrowserModel::tabClosed, this, &BrowserScreen::showContent);
-    connect(&m_model, &BrowserModel::allTabsClosed, this, &BrowserScreen::showContent);
-    connect(&m_model, &BrowserModel::currentTabChanged, this, &BrowserScreen::showContent);
+    // One change may tell several of these (a tab added and made current): the
+    // content follows once, when the model says the change is complete.
+    const auto contentChanged = [this] { m_contentStale = true; };
+    connect(&m_model, &BrowserModel::tabAdded, this, contentChanged);
+    connect(&m_model, &BrowserModel::tabClosed, this, contentChanged);
+    connect(&m_model, &BrowserModel::allTabsClosed, this, contentChanged);
+    connect(&m_model, &BrowserModel::currentTabChanged, this, contentChanged);
+    connect(&m_model, &BrowserModel::changed, this, [this] {
+        if (!m_restoring && std::exchange(m_contentStale, false))
+            showContent();
+    });
     connect(&m_model, &BrowserModel::fullscreenChanged, this, &BrowserScreen::followHeader);
     // Only the accent colour matters here, not the theme mode.
     connect(&m_theme, &ThemeModel::changed, this,
@@ -250,6 +259,8 @@ void BrowserScreen::restoreTabs(const SessionState& session)
     // Opened behind the home page, so that no tab is shown, and so loads, on its
     // way: only the one the user sees at the end.
     m_showHomePage = true;
+    // Laid out once, at the end.
+    m_restoring = true;
     const int first = int(m_model.tabs().size());
     for (const SessionTab& saved : session.tabs) {
         if (m_model.tabs().size() >= BrowserModel::maxTabs)
@@ -261,6 +272,8 @@ void BrowserScreen::restoreTabs(const SessionState& session)
     if (session.currentIndex >= 0)
         m_model.switchTab(first + session.currentIndex);
     m_showHomePage = session.showingHomePage;
+    m_restoring = false;
+    m_contentStale = false;
     showContent();
     m_messages.showMessage(restoredMessage);
 }

@@ -148,6 +148,9 @@ private:
     void moveTo(QVariantAnimation& animation, int to, bool animated);
 
     BrowserModel& m_model;
+    // The model told of a change the content has not followed yet.
+    bool m_contentStale = false;
+    bool m_restoring = false;
     ServiceFlags& m_flags;
     ThemeModel& m_theme;
     MessageBar& m_messages;

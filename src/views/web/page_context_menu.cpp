@@ -2,9 +2,14 @@
 
 #include "utils/navigation.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace zv {
 
@@ -69,6 +74,60 @@ QList<ContextEntry> pageContextMenu(const ContextInfo& info)
         group({{ContextEntry::CopyImage, QStringLiteral("Rasmni nusxalash"), true},
                {ContextEntry::CopyImageAddress, QStringLiteral("Rasm manzilini nusxalash"), true}});
     return entries;
+}
+
+void showPageContextMenu(QWebEngineView& view, QWebEnginePage& page, const QPoint& position,
+                         QWidget* parent, const std::function<void(const QUrl&)>& openInNewTab)
+{
+    const QWebEngineContextMenuRequest* request = view.lastContextMenuRequest();
+    if (!request)
+        return;
+    const ContextInfo info = ContextInfo::from(*request, page);
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("pageContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWebEnginePage> target(&page);
+    for (const ContextEntry& entry : pageContextMenu(info)) {
+        if (entry.action == ContextEntry::Separator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(entry.label);
+        action->setEnabled(entry.enabled);
+        action->setData(int(entry.action));
+        QObject::connect(
+            action, &QAction::triggered, menu, [target, info, openInNewTab, which = entry.action] {
+                if (!target)
+                    return;
+                switch (which) {
+                case ContextEntry::Back:
+                    return target->triggerAction(QWebEnginePage::Back);
+                case ContextEntry::Forward:
+                    return target->triggerAction(QWebEnginePage::Forward);
+                case ContextEntry::Reload:
+                    return target->triggerAction(QWebEnginePage::Reload);
+                case ContextEntry::Copy:
+                    return target->triggerAction(QWebEnginePage::Copy);
+                case ContextEntry::Cut:
+                    return target->triggerAction(QWebEnginePage::Cut);
+                case ContextEntry::Paste:
+                    return target->triggerAction(QWebEnginePage::Paste);
+                case ContextEntry::SelectAll:
+                    return target->triggerAction(QWebEnginePage::SelectAll);
+                case ContextEntry::OpenLinkInNewTab:
+                    return openInNewTab(info.linkUrl);
+                case ContextEntry::CopyLinkAddress:
+                    return QGuiApplication::clipboard()->setText(info.linkUrl.toString());
+                case ContextEntry::CopyImage:
+                    return target->triggerAction(QWebEnginePage::CopyImageToClipboard);
+                case ContextEntry::CopyImageAddress:
+                    return QGuiApplication::clipboard()->setText(info.imageUrl.toString());
+                case ContextEntry::Separator:
+                    return;
+                }
+            });
+    }
+    menu->popup(view.mapToGlobal(position));
 }
 
 } // namespace zv

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QWebEngineContextMenuRequest;
 class QWebEnginePage;
+class QWebEngineView;
+class QWidget;
 
 namespace zv {
 
@@ -54,5 +59,10 @@ struct ContextEntry {
 // the page, its source or the inspector, nothing that would end in a refused
 // navigation or a download. A link outside the platform can only be copied.
 QList<ContextEntry> pageContextMenu(const ContextInfo& info);
+
+// Pops that menu up at `position` in `view`, for what the user last asked
+// about; "Open in a new tab" goes to `openInNewTab`.
+void showPageContextMenu(QWebEngineView& view, QWebEnginePage& page, const QPoint& position,
+                         QWidget* parent, const std::function<void(const QUrl&)>& openInNewTab);
 
 } // namespace zv

@@ -1,0 +1,346 @@
+#include "views/web/tab_page.h"
+
+#include "models/web_view_model.h"
+#include "platform/first_frame.h"
+#include "platform/web_profile.h"
+#include "utils/navigation.h"
+#include "views/web/page_dialog.h"
+#include "views/web/print_job.h"
+#include "views/web/web_page.h"
+
+#include <QDataStream>
+#include <QTimer>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace zv {
+
+namespace {
+
+// Page zoom stays at 1.0: Ctrl+wheel and pinch would change it.
+class ZoomBlocker final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel
+            && static_cast<QWheelEvent*>(event)->modifiers().testFlag(Qt::ControlModifier))
+            return true;
+        if (event->type() == QEvent::NativeGesture)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+TabPage::TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start)
+    : m_tab(&tab)
+    , m_profile(profile)
+    , m_host(host)
+{
+    connect(&m_outcome, &LoadOutcome::reloadWanted, this, [this] {
+        if (m_page)
+            m_page->triggerAction(QWebEnginePage::Reload);
+    });
+    connect(&profile, &WebProfile::profileReplaced, this, &TabPage::moveToProfile);
+    // Making the page and starting its load hold the UI thread for several
+    // milliseconds. The engine view waits with its page: a view without one
+    // would make one of its own on the engine's default profile. A reopened
+    // tab's page waits until the tab is first shown, so twenty reopened tabs
+    // start as fast as one.
+    if (!tab.restoredHistory().isEmpty())
+        m_startsWhenShown = true;
+    else if (start == PageStart::Now)
+        makePage(ViewJoin::AfterFirstLoad);
+    else
+        afterNextFrame(host, [this] { ensurePage(); });
+}
+
+TabPage::~TabPage()
+{
+    // The page must go before the profile it uses, unless it is printing: then
+    // its job keeps it until the print has ended.
+    handOverToPrint();
+    delete m_view;
+}
+
+void TabPage::tabShown(bool exposed)
+{
+    if (!std::exchange(m_startsWhenShown, false))
+        return;
+    // Shown at start, before the window is on screen: the view joins once the
+    // page has loaded, as a first page's does (one joining a window not yet
+    // exposed is left unmapped).
+    makePage(exposed ? ViewJoin::AtOnce : ViewJoin::AfterFirstLoad);
+}
+
+WebPage* TabPage::ensurePage()
+{
+    return makePage(ViewJoin::AtOnce);
+}
+
+WebPage* TabPage::makePage(ViewJoin join)
+{
+    if (m_page || m_left)
+        return m_page;
+    // Until it joins, the view stands alone, hidden, at the size it will have,
+    // so the page lays out for it.
+    m_view = new QWebEngineView(join == ViewJoin::AtOnce ? &m_host : nullptr);
+    m_view->resize(m_host.parentWidget() ? m_host.parentWidget()->size() : m_host.size());
+    m_view->setObjectName(QStringLiteral("engineView"));
+    // The app's own menu instead of the engine's stock one.
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &TabPage::contextMenuWanted);
+    m_view->installEventFilter(new ZoomBlocker(m_view));
+    attachPage(m_profile.profile());
+    if (join == ViewJoin::AtOnce)
+        emit viewWanted();
+    else
+        QTimer::singleShot(viewJoinWaitMs, this, &TabPage::viewWanted);
+    startLoad();
+    return m_page;
+}
+
+void TabPage::startLoad()
+{
+    if (!m_tab)
+        return;
+    const QByteArray restored = m_tab->restoredHistory();
+    m_tab->setRestoredHistory({});
+    if (!restored.isEmpty() && restoreHistory(restored))
+        return;
+    if (m_tab->url())
+        m_page->load(*m_tab->url());
+}
+
+bool TabPage::restoreHistory(const QByteArray& stream)
+{
+    QDataStream in(stream);
+    in.setVersion(QDataStream::Qt_6_4);
+    QWebEngineHistory* history = m_page->history();
+    in >> *history;
+    // The file is the user's, but nothing read back may take a tab off the
+    // platform: one entry the policy refuses, and the tab starts from its address.
+    bool allowed = in.status() == QDataStream::Ok && history->count() > 0;
+    const QList<QWebEngineHistoryItem> items = history->items();
+    for (const QWebEngineHistoryItem& item : items)
+        allowed = allowed && isAllowedDomain(item.url().toString(QUrl::FullyEncoded));
+    if (allowed)
+        return true;
+    // A fresh page, as clearing a history keeps its current entry; the refused
+    // one's load ends unheard.
+    WebPage* refused = m_page;
+    attachPage(refused->profile());
+    delete refused;
+    m_outcome.pageReplaced();
+    return false;
+}
+
+QByteArray TabPage::history() const
+{
+    if (!m_page)
+        return m_tab ? m_tab->restoredHistory() : QByteArray();
+    QByteArray stream;
+    QDataStream out(&stream, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << *m_page->history();
+    return stream;
+}
+
+void TabPage::leave()
+{
+    if (std::exchange(m_left, true))
+        return;
+    // Nothing may ask the user about a tab that is gone.
+    if (m_page)
+        m_page->refuseRequests();
+    // A clearing's fresh profile is none of its business any more; the profile
+    // its page uses stays until the tab has gone.
+    disconnect(&m_profile, nullptr, this, nullptr);
+    if (m_page)
+        m_profile.keepProfileWhile(m_page->profile(), this);
+}
+
+bool TabPage::handOverToPrint()
+{
+    PrintJob* job = PrintJob::current();
+    if (!job || !job->printsOn(m_view))
+        return false;
+    // Its profile, and that profile's store, stay as long as the view.
+    m_profile.keepProfileWhile(m_page->profile(), m_view);
+    m_view->disconnect(this);
+    m_page->disconnect(this);
+    job->keep(m_view);
+    m_view = nullptr;
+    m_page = nullptr;
+    return true;
+}
+
+void TabPage::attachPage(QWebEngineProfile* profile)
+{
+    m_page = new WebPage(profile, m_view);
+    m_pageSettled = false;
+    m_pendingSteps = 0;
+    connect(m_page, &WebPage::loadBegan, this, &TabPage::onLoadBegan);
+    connect(m_page, &WebPage::loadProgress, this, [this](int percent) {
+        if (m_tab)
+            m_tab->updateProgress(percent / 100.0);
+    });
+    connect(m_page, &WebPage::documentTitleChanged, this, [this](const QString& title) {
+        if (m_tab && !title.isEmpty())
+            m_tab->updateTitle(title);
+    });
+    connect(m_page, &WebPage::loadFailed, &m_outcome, &LoadOutcome::loadFailed);
+    connect(m_page, &WebPage::redirectRefused, &m_outcome, &LoadOutcome::redirectRefused);
+    connect(m_page, &WebPage::fileRefused, &m_outcome, &LoadOutcome::fileRefused);
+    connect(m_page, &WebPage::loadEnded, this, &TabPage::onLoadEnded);
+    connect(m_page, &WebPage::verticalScrollChanged, this, &TabPage::scrolled);
+    connect(m_page, &WebPage::fullScreenChanged, this, &TabPage::onFullScreen);
+    connect(m_page, &WebPage::rendererCrashed, this, [this] {
+        // The page's element went with its renderer.
+        onFullScreen(false);
+        m_outcome.rendererCrashed();
+    });
+    connect(m_page, &WebPage::printWanted, this, &TabPage::print);
+    connect(m_page, &WebPage::dialogRequested, this,
+            [this](PageDialog::Request& request) { PageDialog::present(request, m_view); });
+    connect(m_page, &WebPage::viewWanted, this, &TabPage::viewWanted);
+    m_view->setPage(m_page);
+}
+
+void TabPage::moveToProfile(QWebEngineProfile* fresh)
+{
+    // A page not made yet is made on the fresh profile.
+    if (!m_page)
+        return;
+    // The old profile's site data is being dropped: the page starts again from
+    // its address on the fresh one, and shows nothing full screen.
+    m_outcome.pageReplaced();
+    onFullScreen(false);
+    if (handOverToPrint()) {
+        // The old page prints on until its job ends, and its profile lives as long.
+        makePage(ViewJoin::AtOnce);
+        return;
+    }
+    WebPage* old = m_page;
+    attachPage(fresh);
+    delete old;
+    startLoad();
+}
+
+void TabPage::onLoadBegan(const QUrl& url)
+{
+    emit loadBegan();
+    m_outcome.loadBegan();
+    // The view gets its focus proxy only once it shows a page.
+    if (QWidget* proxy = m_view->focusProxy(); proxy && !proxy->findChild<ZoomBlocker*>())
+        proxy->installEventFilter(new ZoomBlocker(proxy));
+    if (!m_tab)
+        return;
+    m_tab->updateUrl(url);
+    m_tab->setLoading(true);
+}
+
+void TabPage::onLoadEnded(const QUrl& url, bool answered)
+{
+    emit viewWanted();
+    emit loadEnded(answered);
+    const bool latest = m_outcome.loadEnded(answered);
+    if (!m_tab)
+        return;
+    // An ending without a page may leave the engine without an address: the
+    // tab keeps the one it asked for, to load again.
+    if (!url.isEmpty())
+        m_tab->updateUrl(url);
+    if (latest)
+        m_tab->setLoading(false);
+    const QString title = m_page->documentTitle();
+    if (!title.isEmpty())
+        m_tab->updateTitle(title);
+    const QString address = url.toString(QUrl::FullyEncoded);
+    if (answered && !url.isEmpty() && isAllowedDomain(address))
+        emit visited(address, title);
+    takePendingSteps();
+}
+
+void TabPage::onFullScreen(bool on)
+{
+    if (m_tab)
+        m_tab->setFullscreen(on);
+}
+
+void TabPage::reload(bool bypassCache)
+{
+    WebPage* page = ensurePage();
+    if (!page)
+        return; // closed
+    // Nothing shown yet means nothing for the engine to reload: the tab's address
+    // is loaded again.
+    if (!m_outcome.hasShownPage() && m_tab && m_tab->url()) {
+        page->load(*m_tab->url());
+        return;
+    }
+    page->triggerAction(bypassCache ? QWebEnginePage::ReloadAndBypassCache
+                                    : QWebEnginePage::Reload);
+}
+
+void TabPage::retry()
+{
+    const LoadOutcome::Retry retry = m_outcome.retry();
+    m_outcome.dismissPanel();
+    if (retry == LoadOutcome::Retry::LoadAddress)
+        reload();
+    else if (m_page)
+        m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+void TabPage::stepThroughHistory(int offset)
+{
+    if (!ensurePage())
+        return;
+    // The engine drops a step while the page's first frame is not live yet (a
+    // reopened tab still restoring): the user's key press would be lost. Every
+    // page made starts a load, whose end takes the steps.
+    m_pendingSteps += offset;
+    if (m_pageSettled)
+        takePendingSteps();
+}
+
+void TabPage::takePendingSteps()
+{
+    m_pageSettled = true;
+    const int offset = std::exchange(m_pendingSteps, 0);
+    if (offset == 0 || !m_page)
+        return;
+    QWebEngineHistory* history = m_page->history();
+    const int target = std::clamp(history->currentItemIndex() + offset, 0, history->count() - 1);
+    if (target != history->currentItemIndex())
+        history->goToItem(history->itemAt(target));
+}
+
+void TabPage::exitFullScreen()
+{
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::ExitFullScreen);
+    onFullScreen(false);
+}
+
+void TabPage::print()
+{
+    if (!m_page || m_left || PrintJob::current())
+        return;
+    emit viewWanted();
+    // Told while the tab lives; a closed tab's print ends unreported.
+    PrintJob::start(*m_view, m_host.window(), [self = QPointer<TabPage>(this)](bool ok) {
+        if (self && !self->m_left)
+            emit self->printEnded(ok);
+    });
+}
+
+} // namespace zv

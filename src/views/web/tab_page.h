@@ -1,0 +1,115 @@
+#pragma once
+
+#include "views/web/load_outcome.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+class QWebEngineProfile;
+class QWebEngineView;
+class QWidget;
+
+namespace zv {
+
+class WebPage;
+class WebProfile;
+class WebViewModel;
+
+// When a new tab's engine page is made and starts its load: at once, or once the
+// window has shown the tab's arrival, so that the frame answering the user's
+// click does not wait for the engine.
+//
+// A page started at once loads before its view joins the window: a view's first
+// paints set up its own OpenGL drawing on the UI thread (the engine's own
+// browser thread), and the page's navigation would wait for that; in a window
+// that is not yet an OpenGL surface, the window is also made anew. Drawn in
+// software, a view's first paints still hold the navigation for some tens of
+// milliseconds. The tab shows its white background meanwhile.
+enum class PageStart { Now, AfterNextFrame };
+
+// The life of one tab's engine page: when it is made (now, after the next frame,
+// or when a reopened tab is first shown), the back and forward list it starts
+// from, when its view should join the tab, the move to a fresh profile when the
+// stored data are cleared, the hand-over of its view to a print job, and
+// leaving. It owns the view, the WebPage in it and the hold on their profile,
+// keeps the tab's model in step with the page, and tells its LoadOutcome what
+// each load did. The tab's widget lays the view out when asked.
+class TabPage : public QObject {
+    Q_OBJECT
+public:
+    // How long a page started at once may load before its view joins anyway.
+    static constexpr int viewJoinWaitMs = 1000;
+
+    // `host` is the tab's widget: the view's parent once it joins, and what
+    // shows the next frame.
+    TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start);
+    ~TabPage() override;
+
+    QWebEngineView* view() const { return m_view; }
+    WebPage* page() const { return m_page; }
+    // The page, made now if it was still waiting; none once the tab has left.
+    WebPage* ensurePage();
+    const LoadOutcome& outcome() const { return m_outcome; }
+
+    // The tab was shown; `exposed`: its window is on screen.
+    void tabShown(bool exposed);
+    void leave();
+    bool hasLeft() const { return m_left; }
+    // Loads the page again; a page that has shown nothing loads its address.
+    void reload(bool bypassCache = false);
+    // What the outcome's panel button does.
+    void retry();
+    // Goes `offset` entries back (negative) or forward. A fresh page ignores
+    // steps until its renderer is up, so a step asked for before its first load
+    // has ended is taken then.
+    void stepThroughHistory(int offset);
+    void exitFullScreen();
+    // Prints through the print dialog; while any page prints, further requests
+    // are ignored.
+    void print();
+    // The back and forward list as the engine streams it; before the page is
+    // made, the one it will start from.
+    QByteArray history() const;
+
+signals:
+    // The view must be in the tab from now on.
+    void viewWanted();
+    void loadBegan();
+    void loadEnded(bool answered);
+    void visited(const QString& address, const QString& title);
+    void contextMenuWanted(const QPoint& position);
+    // The page's vertical offset, as often as the engine tells it.
+    void scrolled(int y);
+    void printEnded(bool ok);
+
+private:
+    enum class ViewJoin { AtOnce, AfterFirstLoad };
+    WebPage* makePage(ViewJoin join);
+    // The tab's address, or the back and forward list it was reopened with.
+    void startLoad();
+    bool restoreHistory(const QByteArray& stream);
+    void attachPage(QWebEngineProfile* profile);
+    void moveToProfile(QWebEngineProfile* fresh);
+    void onLoadBegan(const QUrl& url);
+    void onLoadEnded(const QUrl& url, bool answered);
+    void onFullScreen(bool on);
+    void takePendingSteps();
+    // A print under way on the view: the job keeps the view and its page, which
+    // the tab lets go of. False when nothing prints on it.
+    bool handOverToPrint();
+
+    QPointer<WebViewModel> m_tab;
+    WebProfile& m_profile;
+    QWidget& m_host;
+    QWebEngineView* m_view = nullptr;
+    WebPage* m_page = nullptr;
+    LoadOutcome m_outcome;
+    // History steps asked for before the page's first load ended.
+    int m_pendingSteps = 0;
+    bool m_pageSettled = false;
+    bool m_startsWhenShown = false;
+    bool m_left = false;
+};
+
+} // namespace zv
