@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "platform/application_naming.h"
 #include "platform/deep_link_source.h"
+#include "platform/display_facts.h"
 #include "platform/launch_hand_over.h"
 #include "platform/private_files.h"
 #include "platform/rendering.h"
@@ -77,7 +78,7 @@ int main(int argc, char* argv[])
 {
     if (const std::optional<int> status = answerCommandLine(argc, argv))
         return *status;
-    zv::useRendering(zv::chooseRendering(zv::readDisplayFacts()));
+    zv::useRendering(zv::chooseRendering(zv::readDisplayFacts()).rendering);
     QApplication app(argc, argv);
     // Before anything finds its files by the app's names.
     zv::nameApplication();
