@@ -44,6 +44,15 @@ bool isQtOption(const QString& argument)
     return qtOptions.contains(argument.mid(2).section(u'=', 0, 0));
 }
 
+QString badDrawing(const QString& how)
+{
+    if (how.isEmpty())
+        return QStringLiteral(
+            "--drawing uchun qiymat berilmagan; software yoki opengl bo'lishi kerak");
+    return QStringLiteral("--drawing qiymati noto'g'ri: %1; software yoki opengl bo'lishi kerak")
+        .arg(how);
+}
+
 } // namespace
 
 CommandLine CommandLine::read(const QStringList& arguments)
@@ -60,24 +69,34 @@ CommandLine CommandLine::read(const QStringList& arguments)
     QCommandLineParser parser;
     const QCommandLineOption help(QStringLiteral("help"));
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({help, version});
+    const QCommandLineOption drawing(QStringLiteral("drawing"), {}, QStringLiteral("how"));
+    parser.addOptions({help, version, drawing});
     if (!parser.parse(ours)) {
         const QStringList unknown = parser.unknownOptionNames();
-        return {Action::Refuse,
-                unknown.isEmpty() ? parser.errorText()
-                                  : QStringLiteral("noma'lum parametr: --") + unknown.constFirst()};
+        if (!unknown.isEmpty())
+            return {Action::Refuse, QStringLiteral("noma'lum parametr: --") + unknown.constFirst()};
+        if (ours.constLast() == QLatin1String("--drawing"))
+            return {Action::Refuse, badDrawing({})};
+        return {Action::Refuse, parser.errorText()};
     }
     if (parser.isSet(help))
         return {Action::Help, {}};
     if (parser.isSet(version))
         return {Action::Version, {}};
-    return {};
+    CommandLine command;
+    if (parser.isSet(drawing)) {
+        const QString how = parser.value(drawing);
+        command.drawing = renderingNamed(how);
+        if (!command.drawing)
+            return {Action::Refuse, badDrawing(how)};
+    }
+    return command;
 }
 
 QString usageText()
 {
     return QStringLiteral(
-        "Foydalanish: zarvona-uz [MANZIL]\n"
+        "Foydalanish: zarvona-uz [--drawing=software|opengl] [MANZIL]\n"
         "       zarvona-uz --help | --version\n"
         "\n"
         "Zarvona Uz — Zarvona platformasi xizmatlari uchun brauzer. U platformaning\n"
@@ -91,6 +110,9 @@ QString usageText()
         "Parametrlar:\n"
         "  --help     shu yordamni ko'rsatish\n"
         "  --version  ilova versiyasini ko'rsatish\n"
+        "  --drawing=software|opengl\n"
+        "             sahifalarni protsessor yoki OpenGL bilan chizish; odatda ilova\n"
+        "             displeyga qarab o'zi tanlaydi. WebGL kerak bo'lsa: opengl\n"
         "\n"
         "Qt parametrlari (-platform, -display va boshqalar) va --webEngineArgs dan\n"
         "keyingi hamma narsa Qt ga beriladi.\n");

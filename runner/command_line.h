@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/rendering.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace zv::runner {
 
@@ -15,7 +19,8 @@ namespace zv::runner {
 struct CommandLine {
     enum class Action { Run, Help, Version, Refuse };
     Action action = Action::Run;
-    QString error; // why it was refused, in one line
+    QString error;                         // why it was refused, in one line
+    std::optional<Rendering> drawing = {}; // --drawing=software|opengl
 
     static CommandLine read(const QStringList& arguments);
 };

@@ -6,11 +6,13 @@
 #include "app/startup.h"
 #include "platform/application_naming.h"
 #include "platform/deep_link_source.h"
+#include "platform/display_facts.h"
 #include "platform/launch_hand_over.h"
 #include "platform/private_files.h"
 #include "platform/rendering.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
+#include "utils/log.h"
 #include "views/controls/app_icon.h"
 
 #include <QApplication>
@@ -46,15 +48,29 @@ int report(zv::SingleInstance::HandOver result)
     return 1;
 }
 
-// Before the application object: --help and --version need no display, and
-// neither they nor a refused option touch anything the app keeps.
-std::optional<int> answerCommandLine(int argc, char* argv[])
+// Before the application object, which makes Qt's OpenGL context for the engine.
+void setUpDrawing(std::optional<zv::Rendering> asked)
+{
+    zv::DisplayFacts facts = zv::readDisplayFacts();
+    facts.asked = asked;
+    const zv::RenderingChoice choice = zv::chooseRendering(facts);
+    qCInfo(lcApp).noquote() << zv::logLine(choice);
+    zv::useRendering(choice.rendering);
+}
+
+zv::runner::CommandLine readCommandLine(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    return zv::runner::CommandLine::read(arguments);
+}
+
+// Before the application object: --help and --version need no display, and
+// neither they nor a refused option touch anything the app keeps.
+std::optional<int> answerCommandLine(const zv::runner::CommandLine& command)
+{
     using Action = zv::runner::CommandLine::Action;
-    const zv::runner::CommandLine command = zv::runner::CommandLine::read(arguments);
     switch (command.action) {
     case Action::Help:
         std::fputs(zv::runner::usageText().toUtf8().constData(), stdout);
@@ -75,9 +91,10 @@ std::optional<int> answerCommandLine(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    if (const std::optional<int> status = answerCommandLine(argc, argv))
+    const zv::runner::CommandLine command = readCommandLine(argc, argv);
+    if (const std::optional<int> status = answerCommandLine(command))
         return *status;
-    zv::useRendering(zv::chooseRendering(zv::readDisplayFacts()));
+    setUpDrawing(command.drawing);
     QApplication app(argc, argv);
     // Before anything finds its files by the app's names.
     zv::nameApplication();

@@ -15,6 +15,7 @@
 #include "models/browser_model.h"
 #include "models/page_controller.h"
 #include "models/theme_model.h"
+#include "platform/display_facts.h"
 #include "platform/freed_memory.h"
 #include "platform/rendering.h"
 #include "platform/system_appearance.h"
@@ -300,7 +301,7 @@ int main(int argc, char* argv[])
 {
     // Drawn as the program draws on this display; the floor's shape, in the same
     // process, draws the same way.
-    zv::useRendering(zv::chooseRendering(zv::readDisplayFacts()));
+    zv::useRendering(zv::chooseRendering(zv::readDisplayFacts()).rendering);
     test::EngineEnvironment environment;
     QApplication app(argc, argv);
     zv::nameApplication();

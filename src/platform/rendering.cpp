@@ -3,82 +3,43 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-#ifdef ZV_HAVE_XCB
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#endif
-
 namespace zv {
 
-namespace {
-
-bool softwareOpenGlAsked()
+RenderingChoice chooseRendering(const DisplayFacts& facts)
 {
-    const QByteArray value = qgetenv("LIBGL_ALWAYS_SOFTWARE");
-    return !value.isEmpty() && value != "0" && value.toLower() != "false";
-}
-
-#ifdef ZV_HAVE_XCB
-// Qt picks X unless told otherwise or in a Wayland session; where that is not
-// certain the facts say no X.
-bool runsOnX11()
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty())
-        return platform.startsWith("xcb");
-    return !qEnvironmentVariableIsEmpty("DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland";
-}
-
-struct XcbConnection {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    ~XcbConnection() { xcb_disconnect(connection); }
-    bool usable() const { return xcb_connection_has_error(connection) == 0; }
-};
-
-struct ExtensionReply {
-    xcb_query_extension_reply_t* reply;
-    ~ExtensionReply() { std::free(reply); }
-    bool present() const { return reply && reply->present; }
-};
-
-xcb_query_extension_cookie_t askForExtension(xcb_connection_t* connection, const char* name)
-{
-    return xcb_query_extension(connection, static_cast<uint16_t>(std::strlen(name)), name);
-}
-#endif
-
-} // namespace
-
-Rendering chooseRendering(const DisplayFacts& facts)
-{
+    using enum Rendering;
+    if (facts.asked)
+        return {*facts.asked, QStringLiteral("asked for on the command line")};
     if (!facts.x11)
-        return Rendering::OpenGl;
-    if (facts.softwareOpenGlAsked || !facts.directRendering)
-        return Rendering::Software;
-    return Rendering::OpenGl;
+        return {OpenGl, QStringLiteral("not an X display")};
+    if (facts.softwareOpenGlAsked)
+        return {Software, QStringLiteral("LIBGL_ALWAYS_SOFTWARE is set")};
+    // The server refuses DRI to clients that are not local, whatever it lists.
+    if (!facts.localSocket)
+        return {Software, QStringLiteral("the display is reached over the network")};
+    if (facts.dri3Opened)
+        return {OpenGl, QStringLiteral("DRI3 opened a graphics device")};
+    if (!facts.dri2Driver.isEmpty())
+        return {OpenGl, QStringLiteral("DRI2 driver ") + facts.dri2Driver};
+    if (facts.nvGlx)
+        return {OpenGl, QStringLiteral("NVIDIA's GLX")};
+    return {Software, QStringLiteral("no DRI3, DRI2 driver or NVIDIA GLX on the display")};
 }
 
-DisplayFacts readDisplayFacts()
+QString logLine(const RenderingChoice& choice)
 {
-    DisplayFacts facts;
-    facts.softwareOpenGlAsked = softwareOpenGlAsked();
-#ifdef ZV_HAVE_XCB
-    if (!runsOnX11())
-        return facts;
-    const XcbConnection display;
-    if (!display.usable())
-        return facts;
-    facts.x11 = true;
-    // Both questions go out before either answer is read: one round trip.
-    const xcb_query_extension_cookie_t dri3 = askForExtension(display.connection, "DRI3");
-    const xcb_query_extension_cookie_t dri2 = askForExtension(display.connection, "DRI2");
-    const ExtensionReply dri3Reply{xcb_query_extension_reply(display.connection, dri3, nullptr)};
-    const ExtensionReply dri2Reply{xcb_query_extension_reply(display.connection, dri2, nullptr)};
-    facts.directRendering = dri3Reply.present() || dri2Reply.present();
-#endif
-    return facts;
+    const QString how = choice.rendering == Rendering::Software ? QStringLiteral("software")
+                                                                : QStringLiteral("OpenGL");
+    return QStringLiteral("Drawing: %1 (%2)").arg(how, choice.reason);
+}
+
+std::optional<Rendering> renderingNamed(const QString& name)
+{
+    if (name == QLatin1String("software"))
+        return Rendering::Software;
+    if (name == QLatin1String("opengl"))
+        return Rendering::OpenGl;
+    return std::nullopt;
 }
 
 void useRendering(Rendering rendering)

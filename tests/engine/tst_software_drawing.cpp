@@ -1,18 +1,25 @@
-// Where the display offers OpenGL only on the processor, the app draws pages and
-// its window in software. Here the whole process is set up that way, as the
-// program sets itself up on such a display, and the start page must still reach
-// the screen, with no OpenGL loaded on the way.
+// Where this client has no way to a graphics card, the app draws pages and its
+// window in software. The test display is read as the program reads it, through
+// its local socket and over TCP; the whole process is set up as the program sets
+// itself up there, and the start page must still reach the screen, with no
+// OpenGL loaded on the way.
 #include "engine_environment.h"
 #include "manual_timers.h"
 
 #include "app/startup.h"
+#include "platform/display_facts.h"
 #include "platform/rendering.h"
 #include "screens/browser/startup_tasks.h"
 
 #include <QFile>
+#include <QLocalSocket>
 #include <QMainWindow>
 #include <QOpenGLWidget>
 #include <QScreen>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 #include <QWindow>
 
 using namespace zv;
@@ -29,43 +36,97 @@ bool mapsLibrary(const QByteArray& name)
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
 }
 
+// Carries X connections from a TCP port to the display's local socket, on a
+// thread of its own, as the UI thread waits on the X client.
+class TcpForwarding : public QThread {
+public:
+    explicit TcpForwarding(QString socketPath)
+        : m_socketPath(std::move(socketPath))
+    {
+        start();
+        m_listening.acquire();
+    }
+    ~TcpForwarding() override
+    {
+        quit();
+        wait();
+    }
+    // 0 when no port was free.
+    int displayNumber() const { return m_displayNumber; }
+
+private:
+    void run() override
+    {
+        QTcpServer server;
+        // X listens on 6000 + the display's number.
+        for (int number = 100; number < 200 && !server.isListening(); ++number) {
+            if (server.listen(QHostAddress::LocalHost, quint16(6000 + number)))
+                m_displayNumber = number;
+        }
+        connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket* client = server.nextPendingConnection())
+                forward(client);
+        });
+        m_listening.release();
+        exec();
+    }
+
+    void forward(QTcpSocket* client) const
+    {
+        auto* display = new QLocalSocket(client);
+        display->connectToServer(m_socketPath);
+        if (!display->waitForConnected()) {
+            client->deleteLater();
+            return;
+        }
+        connect(client, &QTcpSocket::readyRead, display,
+                [=] { display->write(client->readAll()); });
+        connect(display, &QLocalSocket::readyRead, client,
+                [=] { client->write(display->readAll()); });
+        connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        display->write(client->readAll());
+    }
+
+    const QString m_socketPath;
+    QSemaphore m_listening;
+    int m_displayNumber = 0;
+};
+
 } // namespace
 
 class TestSoftwareDrawing : public QObject {
     Q_OBJECT
 
 private slots:
-    void theDisplayDecidesHowPagesAreDrawn_data()
-    {
-        QTest::addColumn<bool>("x11");
-        QTest::addColumn<bool>("directRendering");
-        QTest::addColumn<bool>("softwareAsked");
-        QTest::addColumn<bool>("software");
-        QTest::newRow("X without DRI: OpenGL only on the processor")
-            << true << false << false << true;
-        QTest::newRow("X with DRI: a graphics card may draw") << true << true << false << false;
-        QTest::newRow("X with DRI, software OpenGL asked for") << true << true << true << true;
-        QTest::newRow("not X (macOS, Wayland, unknown)") << false << false << false << false;
-        QTest::newRow("not X, software OpenGL asked for") << false << false << true << false;
-    }
-
-    void theDisplayDecidesHowPagesAreDrawn()
-    {
-        QFETCH(bool, x11);
-        QFETCH(bool, directRendering);
-        QFETCH(bool, softwareAsked);
-        QFETCH(bool, software);
-        const DisplayFacts facts{x11, directRendering, softwareAsked};
-        QCOMPARE(chooseRendering(facts) == Rendering::Software, software);
-    }
-
-    // The test display is Xvfb, which has no DRI.
-    void theTestDisplayIsReadAsXWithoutDirectRendering()
+    // The test display is Xvfb, reached through its local socket, with neither
+    // DRI nor NVIDIA's GLX.
+    void theTestDisplayIsReadAsSoftware()
     {
         const DisplayFacts facts = readDisplayFacts();
         QVERIFY(facts.x11);
-        QVERIFY(!facts.directRendering);
+        QVERIFY(facts.localSocket);
+        QVERIFY(!facts.dri3Opened);
+        QCOMPARE(facts.dri2Driver, QString());
+        QVERIFY(!facts.nvGlx);
+        QCOMPARE(logLine(chooseRendering(facts)),
+                 u"Drawing: software (no DRI3, DRI2 driver or NVIDIA GLX on the display)"_s);
         QVERIFY(drawsInSoftware());
+    }
+
+    // The same display forwarded over TCP, as ssh -X forwards it.
+    void theTestDisplayOverTcpIsReadAsRemote()
+    {
+        const QByteArray display = qgetenv("DISPLAY");
+        const QByteArray number = display.mid(display.indexOf(':') + 1).split('.').constFirst();
+        TcpForwarding forwarding(u"/tmp/.X11-unix/X"_s + QString::fromLatin1(number));
+        QVERIFY(forwarding.displayNumber() > 0);
+        qputenv("DISPLAY", "127.0.0.1:" + QByteArray::number(forwarding.displayNumber()));
+        const DisplayFacts facts = readDisplayFacts();
+        qputenv("DISPLAY", display);
+        QVERIFY(facts.x11);
+        QVERIFY(!facts.localSocket);
+        QCOMPARE(logLine(chooseRendering(facts)),
+                 u"Drawing: software (the display is reached over the network)"_s);
     }
 
     void theStartPageReachesTheScreenWithoutOpenGl()
