@@ -142,8 +142,10 @@ std::optional<QString> SingleInstance::privateRuntimeFolder(QString* why)
     return folder;
 }
 
-SingleInstance::SingleInstance(std::optional<QString> folder, QObject* parent)
+SingleInstance::SingleInstance(std::optional<QString> folder, const TimerSource& timers,
+                               QObject* parent)
     : QObject(parent)
+    , m_timers(timers)
 {
     if (folder)
         m_folder = *folder;
@@ -154,11 +156,6 @@ SingleInstance::SingleInstance(std::optional<QString> folder, QObject* parent)
 SingleInstance::~SingleInstance()
 {
     stopListening();
-}
-
-void SingleInstance::setTimerSource(const TimerSource& timers)
-{
-    m_timers = &timers;
 }
 
 void SingleInstance::setClock(const Clock& clock)
@@ -317,7 +314,7 @@ void SingleInstance::accept()
             QMetaObject::invokeMethod(
                 this, [this, socket] { drop(socket); }, Qt::QueuedConnection);
         };
-        m_pending.insert(socket, {{}, m_timers->start(messageTimeout, late)});
+        m_pending.insert(socket, {{}, m_timers.start(messageTimeout, late)});
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
         read(socket);

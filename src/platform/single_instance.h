@@ -63,13 +63,12 @@ public:
     };
 
     // folder: where the lock and the socket live; none means the user's private
-    // runtime folder, if there is a usable one.
+    // runtime folder, if there is a usable one. timers: time the slow senders.
     explicit SingleInstance(std::optional<QString> folder = std::nullopt,
+                            const TimerSource& timers = TimerSource::system(),
                             QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Times the slow senders; the system's timers by default.
-    void setTimerSource(const TimerSource& timers);
     // Dates the messages; the system's clock by default.
     void setClock(const Clock& clock);
 
@@ -118,7 +117,7 @@ private:
     };
     // What each open connection has sent so far.
     QHash<QLocalSocket*, Pending> m_pending;
-    const TimerSource* m_timers = &TimerSource::system();
+    const TimerSource& m_timers;
     const Clock* m_clock = &Clock::system();
 };
 

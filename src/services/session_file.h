@@ -2,6 +2,7 @@
 
 #include "models/browser_model.h"
 #include "models/session_state.h"
+#include "utils/history_stream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,7 +40,8 @@ public:
     static constexpr quint16 formatVersion = 1;
     static constexpr qsizetype maxAddressBytes = 64 * 1024;
     static constexpr qsizetype maxServiceNameBytes = 1024;
-    static constexpr qsizetype maxHistoryBytes = 2 * 1024 * 1024;
+    // The longest back/forward list checkHistoryStream() accepts.
+    static constexpr qsizetype maxHistoryBytes = maxHistoryStreamBytes;
     // Every field at its largest (the header is 17 bytes, a tab's three lengths
     // 12); a longer file is refused unread.
     static constexpr qsizetype maxFileBytes =

@@ -286,21 +286,24 @@ private slots:
 
     void messageBarShowsTheNewestMessage()
     {
-        test::ScreenFixture f;
-        f.messages.setTimerSource(f.timers);
-        f.messages.showMessage(QStringLiteral("birinchi"));
-        QCOMPARE(f.messages.duration(), 4s);
-        f.timers.advance(3s);
-        f.messages.showMessage(QStringLiteral("ikkinchi"), status::green, 3s);
-        QCOMPARE(f.messages.text(), QStringLiteral("ikkinchi"));
-        QCOMPARE(f.messages.background(), status::green);
-        QVERIFY(f.messages.isVisible());
-        QVERIFY(f.messages.geometry().bottom() < f.window.height());
+        test::ManualTimers timers;
+        QWidget window;
+        window.resize(1000, 700);
+        MessageBar messages(&window, timers);
+        window.show();
+        messages.showMessage(QStringLiteral("birinchi"));
+        QCOMPARE(messages.duration(), 4s);
+        timers.advance(3s);
+        messages.showMessage(QStringLiteral("ikkinchi"), status::green, 3s);
+        QCOMPARE(messages.text(), QStringLiteral("ikkinchi"));
+        QCOMPARE(messages.background(), status::green);
+        QVERIFY(messages.isVisible());
+        QVERIFY(messages.geometry().bottom() < window.height());
         // The first message's time no longer counts; the second's does.
-        f.timers.advance(2s);
-        QVERIFY(f.messages.isVisible());
-        f.timers.advance(1s);
-        QVERIFY(!f.messages.isVisible());
+        timers.advance(2s);
+        QVERIFY(messages.isVisible());
+        timers.advance(1s);
+        QVERIFY(!messages.isVisible());
     }
 
     // Keys and what they must have done, on three tabs (zarvona.test/0, /1, /2)

@@ -245,8 +245,7 @@ private slots:
     {
         QTemporaryDir folder;
         test::ManualTimers timers;
-        SingleInstance instance(folder.path());
-        instance.setTimerSource(timers);
+        SingleInstance instance(folder.path(), timers);
         QCOMPARE(instance.claim(), SingleInstance::Claim::Ours);
         QSignalSpy received(&instance, &SingleInstance::messageReceived);
 

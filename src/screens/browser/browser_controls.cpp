@@ -25,8 +25,8 @@ BrowserControls::BrowserControls(BrowserScreen& screen, BrowserModel& model, Ser
     , m_flags(flags)
     , m_messages(messages)
     , m_browsingData(browsingData)
+    , m_reloadHold(screen.timers())
 {
-    m_reloadHold.setTimerSource(screen.timers());
     HeaderBar* header = screen.header();
     connect(header, &HeaderBar::backClicked, this, &BrowserControls::_goBack);
     connect(header, &HeaderBar::forwardClicked, this, &BrowserControls::_goForward);

@@ -2,20 +2,16 @@
 
 namespace zv {
 
-ReloadHold::ReloadHold(QObject* parent)
+ReloadHold::ReloadHold(const TimerSource& timers, QObject* parent)
     : QObject(parent)
+    , m_timers(timers)
 {
-}
-
-void ReloadHold::setTimerSource(const TimerSource& timers)
-{
-    m_timers = &timers;
 }
 
 void ReloadHold::press()
 {
     m_fired = false;
-    m_holdTimer = m_timers->start(holdTime, [this] {
+    m_holdTimer = m_timers.start(holdTime, [this] {
         m_fired = true;
         emit hardReloadRequested();
     });

@@ -18,9 +18,8 @@ class ReloadHold : public QObject {
 public:
     static constexpr std::chrono::seconds holdTime{10};
 
-    explicit ReloadHold(QObject* parent = nullptr);
-
-    void setTimerSource(const TimerSource& timers);
+    // timers: times the hold.
+    explicit ReloadHold(const TimerSource& timers, QObject* parent = nullptr);
 
     void press();
     void release();
@@ -31,7 +30,7 @@ signals:
     void hardReloadRequested();
 
 private:
-    const TimerSource* m_timers = &TimerSource::system();
+    const TimerSource& m_timers;
     std::unique_ptr<OneShotTimer> m_holdTimer;
     bool m_fired = false;
 };

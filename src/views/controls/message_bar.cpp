@@ -15,9 +15,10 @@ constexpr int maxWidth = 720;
 
 } // namespace
 
-MessageBar::MessageBar(QWidget* window)
+MessageBar::MessageBar(QWidget* window, const TimerSource& timers)
     : QWidget(window)
     , m_label(new QLabel(this))
+    , m_timers(timers)
 {
     setObjectName(QStringLiteral("messageBar"));
     setAccessibleName(QStringLiteral("Xabar"));
@@ -33,11 +34,6 @@ MessageBar::MessageBar(QWidget* window)
 
     window->installEventFilter(this);
     hide();
-}
-
-void MessageBar::setTimerSource(const TimerSource& timers)
-{
-    m_timers = &timers;
 }
 
 QString MessageBar::text() const
@@ -56,7 +52,7 @@ void MessageBar::showMessage(const QString& text, const QColor& background,
     raise();
     update();
     // A new message replaces the old one's timer too.
-    m_hideTimer = m_timers->start(duration, [this] { hide(); });
+    m_hideTimer = m_timers.start(duration, [this] { hide(); });
     QAccessibleEvent announce(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&announce);
     emit messageShown(text, background);

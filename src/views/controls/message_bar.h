@@ -21,12 +21,12 @@ public:
     static inline const QColor defaultBackground = QColor::fromRgba(0xFF323232);
     static constexpr std::chrono::milliseconds defaultDuration{4000};
 
-    // Lies over the bottom of `window` and follows its size.
-    explicit MessageBar(QWidget* window);
+    // Lies over the bottom of `window` and follows its size; `timers` time each
+    // message.
+    explicit MessageBar(QWidget* window, const TimerSource& timers = TimerSource::system());
 
     void showMessage(const QString& text, const QColor& background = defaultBackground,
                      std::chrono::milliseconds duration = defaultDuration);
-    void setTimerSource(const TimerSource& timers);
 
     QString text() const;
     QColor background() const { return m_background; }
@@ -45,7 +45,7 @@ private:
     QLabel* m_label;
     QColor m_background = defaultBackground;
     std::chrono::milliseconds m_duration = defaultDuration;
-    const TimerSource* m_timers = &TimerSource::system();
+    const TimerSource& m_timers;
     std::unique_ptr<OneShotTimer> m_hideTimer;
 };
 
