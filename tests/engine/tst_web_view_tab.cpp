@@ -408,23 +408,32 @@ private slots:
 
     // A reopened tab makes its page only once it is first shown, and starts from
     // the back and forward list it was left with; a list with an entry off the
-    // platform is not used, and the tab starts from its own address. Back works
-    // from the moment the tab shows, while its page is still being restored.
+    // platform, or damaged (the engine's own reader trusts its numbers: a count
+    // of -1 aborts the process), is not used, and the tab starts from its own
+    // address. Back works from the moment the tab shows, while its page is
+    // still being restored.
     void aReopenedTabStartsWhenShownFromItsHistory_data()
     {
-        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<QString>("damage");
         QTest::addColumn<bool>("backAtOnce");
-        QTest::newRow("the platform's pages") << false << false;
-        QTest::newRow("back pressed as it shows") << false << true;
-        QTest::newRow("an entry off the platform") << true << false;
+        QTest::newRow("the platform's pages") << QString() << false;
+        QTest::newRow("back pressed as it shows") << QString() << true;
+        QTest::newRow("an entry off the platform") << QStringLiteral("foreign") << false;
+        QTest::newRow("entry count -1") << QStringLiteral("count -1") << false;
+        QTest::newRow("entry count past the bound") << QStringLiteral("count 100000") << false;
+        QTest::newRow("current index -2") << QStringLiteral("index -2") << false;
+        QTest::newRow("current index = count") << QStringLiteral("index 2") << false;
+        QTest::newRow("unknown version") << QStringLiteral("version 9") << false;
+        QTest::newRow("truncated") << QStringLiteral("truncated") << false;
     }
 
     void aReopenedTabStartsWhenShownFromItsHistory()
     {
-        QFETCH(bool, foreign);
+        QFETCH(QString, damage);
         QFETCH(bool, backAtOnce);
+        const bool foreign = !damage.isEmpty();
         QByteArray history;
-        if (foreign) {
+        if (damage == QLatin1String("foreign")) {
             // Made by a page without the app's policy, as a hand-made file would be.
             QWebEnginePage page(EngineEnvironment::current().profile().profile());
             QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
@@ -440,6 +449,22 @@ private slots:
             QVERIFY(left.waitForLoadEnd());
             history = left.tab->history();
         }
+        // The stream opens with three ints: its version, the entry count, the
+        // current index.
+        const auto setInt = [&history](int at, qint32 value) {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << value;
+            history.replace(at, 4, bytes);
+        };
+        if (damage.startsWith(QLatin1String("count ")))
+            setInt(4, damage.mid(6).toInt());
+        else if (damage.startsWith(QLatin1String("index ")))
+            setInt(8, damage.mid(6).toInt());
+        else if (damage.startsWith(QLatin1String("version ")))
+            setInt(0, damage.mid(8).toInt());
+        else if (damage == QLatin1String("truncated"))
+            history.chop(history.size() / 3);
         QVERIFY(!history.isEmpty());
         server().clearRequests();
 

@@ -3,6 +3,8 @@
 #include "models/web_view_model.h"
 #include "platform/first_frame.h"
 #include "platform/web_profile.h"
+#include "utils/history_stream.h"
+#include "utils/log.h"
 #include "utils/navigation.h"
 #include "views/web/page_dialog.h"
 #include "views/web/print_job.h"
@@ -121,6 +123,18 @@ void TabPage::startLoad()
 
 bool TabPage::restoreHistory(const QByteArray& stream)
 {
+    // The engine's own reader trusts the numbers in the stream (a negative
+    // count aborts the process, an index past the end is checked only in debug
+    // builds), so the list is read here first: only a sound one, wholly on the
+    // platform, is handed over.
+    QString why;
+    if (!checkHistoryStream(stream, &why)) {
+        qCWarning(lcWeb).noquote()
+            << QStringLiteral("TabPage: reopened list not used, the tab starts "
+                              "from its address: ")
+                   + why;
+        return false;
+    }
     QDataStream in(stream);
     in.setVersion(QDataStream::Qt_6_4);
     QWebEngineHistory* history = m_page->history();
