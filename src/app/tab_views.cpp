@@ -7,9 +7,9 @@
 namespace zv {
 
 WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
-                        QWidget* parent, PageStart start)
+                        QWidget* parent, PageStart start, const TimerSource& timers)
 {
-    auto* view = new WebViewTab(tab, profile, parent, start);
+    auto* view = new WebViewTab(tab, profile, parent, start, timers);
     QObject::connect(view, &WebViewTab::scrolled, &browser, &BrowserModel::onScroll);
     // The page never waits for the history.
     QObject::connect(

@@ -13,6 +13,7 @@ class WebViewModel;
 // A tab's web view with what it reports wired to the rest of the app: its
 // scrolling and full screen to the browser model, its visits to the history.
 WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
-                        QWidget* parent, PageStart start = PageStart::Now);
+                        QWidget* parent, PageStart start = PageStart::Now,
+                        const TimerSource& timers = TimerSource::system());
 
 } // namespace zv

@@ -52,9 +52,11 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
         connect(m_browserModel, &BrowserModel::allTabsClosed, freedMemory,
                 &FreedMemoryRelease::request);
         screen.browsingData = profile;
-        screen.tabViews = [this, profile](WebViewModel& tab, QWidget* stack,
-                                          PageStart start) -> TabView {
-            WebViewTab* view = makeTabView(tab, *m_browserModel, *profile, stack, start);
+        const TimerSource* timers =
+            collaborators.timers ? collaborators.timers : &TimerSource::system();
+        screen.tabViews = [this, profile, timers](WebViewModel& tab, QWidget* stack,
+                                                  PageStart start) -> TabView {
+            WebViewTab* view = makeTabView(tab, *m_browserModel, *profile, stack, start, *timers);
             connect(view, &WebViewTab::openInNewTabRequested, m_browserScreen,
                     &BrowserScreen::openLinkInNewTab);
             connect(view, &WebViewTab::messageRequested, m_messageBar,

@@ -635,7 +635,6 @@ private slots:
     {
         QFETCH(QString, what);
         ManualTimers timers;
-        PrintJob::setTimerSource(&timers);
         QTemporaryDir folder;
         int asked = 0;
         PrintJob::setDialog([&](QPrinter& printer, QWidget*) {
@@ -644,7 +643,7 @@ private slots:
             printer.setResolution(300);
             return true;
         });
-        AppHarness app;
+        AppHarness app({1200, 800}, &timers);
         app.screen().openService(platform + u"/long"_s, u"Savdo"_s);
         QVERIFY(app.waitForPage(platform + u"/long"_s));
         auto* tab =
@@ -680,7 +679,6 @@ private slots:
         if (PrintJob::current())
             timers.advance(PrintJob::giveUpAfter); // not waited for
         QTRY_VERIFY(!PrintJob::current());
-        PrintJob::setTimerSource(nullptr);
         PrintJob::setDialog({});
         // The engine may still be painting on the printers it was given.
         settle(std::chrono::milliseconds(3000));

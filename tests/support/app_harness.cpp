@@ -30,9 +30,10 @@ namespace {
 
 // The app's own collaborators, on the test engine's profile, with no start page:
 // the tests open their own tabs.
-ZVBrowserApp::Collaborators testCollaborators()
+ZVBrowserApp::Collaborators testCollaborators(const TimerSource* timers)
 {
     ZVBrowserApp::Collaborators collaborators;
+    collaborators.timers = timers;
     collaborators.profile = &EngineEnvironment::current().profile();
     collaborators.settings.load = [] {
         BrowserSettings settings = SettingsService::defaults();
@@ -44,9 +45,9 @@ ZVBrowserApp::Collaborators testCollaborators()
 
 } // namespace
 
-AppHarness::AppHarness(const QSize& size)
+AppHarness::AppHarness(const QSize& size, const TimerSource* timers)
     : appearance(SystemAppearance::createForPlatform(nullptr))
-    , root(new ZVBrowserApp(theme, *appearance, testCollaborators(), &window))
+    , root(new ZVBrowserApp(theme, *appearance, testCollaborators(timers), &window))
 {
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

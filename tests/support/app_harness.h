@@ -15,7 +15,8 @@ namespace zv::test {
 // The app's root view on the test engine's profile, in a window of its own.
 class AppHarness {
 public:
-    explicit AppHarness(const QSize& size = {1200, 800});
+    // `timers`: none, the system's.
+    explicit AppHarness(const QSize& size = {1200, 800}, const TimerSource* timers = nullptr);
     ~AppHarness();
 
     QWidget window;

@@ -22,12 +22,6 @@ PrintJob::Dialog& dialog()
     return ask;
 }
 
-const TimerSource*& timers()
-{
-    static const TimerSource* source = &TimerSource::system();
-    return source;
-}
-
 QPointer<PrintJob>& running()
 {
     static QPointer<PrintJob> job;
@@ -41,20 +35,16 @@ void PrintJob::setDialog(Dialog ask)
     dialog() = ask ? std::move(ask) : Dialog(systemDialog);
 }
 
-void PrintJob::setTimerSource(const TimerSource* source)
-{
-    timers() = source ? source : &TimerSource::system();
-}
-
 PrintJob* PrintJob::current()
 {
     return running();
 }
 
-PrintJob::PrintJob(QWebEngineView& view, Report report)
+PrintJob::PrintJob(QWebEngineView& view, const TimerSource& timers, Report report)
     : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
     , m_view(&view)
     , m_report(std::move(report))
+    , m_timers(timers)
 {
     running() = this;
     // The pages must go before the engine's profile does, and no printer may
@@ -69,11 +59,12 @@ PrintJob::~PrintJob()
         running() = nullptr;
 }
 
-PrintJob* PrintJob::start(QWebEngineView& view, QWidget* dialogParent, Report report)
+PrintJob* PrintJob::start(QWebEngineView& view, QWidget* dialogParent, const TimerSource& timers,
+                          Report report)
 {
     if (current())
         return nullptr;
-    auto* job = new PrintJob(view, std::move(report));
+    auto* job = new PrintJob(view, timers, std::move(report));
     const QPointer<PrintJob> self(job);
     job->m_asking = true;
     const bool go = dialog()(*job->m_printer, dialogParent);
@@ -121,7 +112,7 @@ void PrintJob::startGivingUp()
 {
     if (m_giveUp)
         return;
-    m_giveUp = timers()->start(giveUpAfter, [this] { giveUp(Teardown::Later); });
+    m_giveUp = m_timers.start(giveUpAfter, [this] { giveUp(Teardown::Later); });
 }
 
 void PrintJob::finish(bool ok)

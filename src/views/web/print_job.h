@@ -32,16 +32,16 @@ public:
     using Dialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
     static void setDialog(Dialog dialog);
     static constexpr std::chrono::minutes giveUpAfter{2};
-    // What times the give-up; none: the system's timers.
-    static void setTimerSource(const TimerSource* timers);
 
     // How a print went, told once; a print that never started tells nothing.
     using Report = std::function<void(bool ok)>;
 
-    // Asks where to print `view`'s page, and prints it. None when a job runs
-    // already, or nothing was printed (the dialog cancelled, the view let go of
-    // meanwhile). `report` hears the end however soon it comes.
-    static PrintJob* start(QWebEngineView& view, QWidget* dialogParent, Report report = {});
+    // Asks where to print `view`'s page, and prints it; `timers` time the
+    // give-up. None when a job runs already, or nothing was printed (the dialog
+    // cancelled, the view let go of meanwhile). `report` hears the end however
+    // soon it comes.
+    static PrintJob* start(QWebEngineView& view, QWidget* dialogParent, const TimerSource& timers,
+                           Report report = {});
     // The job under way, if any.
     static PrintJob* current();
 
@@ -52,7 +52,7 @@ public:
     void keep(QWebEngineView* view);
 
 private:
-    PrintJob(QWebEngineView& view, Report report);
+    PrintJob(QWebEngineView& view, const TimerSource& timers, Report report);
     enum class Teardown { Now, Later };
     void finish(bool ok);
     // Ends the job without waiting for its finish (the app quits, or the finish
@@ -69,6 +69,7 @@ private:
     bool m_printing = false; // the engine has the printer
     bool m_ended = false;
     Report m_report;
+    const TimerSource& m_timers;
     std::unique_ptr<OneShotTimer> m_giveUp;
 };
 

@@ -41,10 +41,12 @@ protected:
 
 } // namespace
 
-TabPage::TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start)
+TabPage::TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start,
+                 const TimerSource& timers)
     : m_tab(&tab)
     , m_profile(profile)
     , m_host(host)
+    , m_timers(timers)
 {
     connect(&m_outcome, &LoadOutcome::reloadWanted, this, [this] {
         if (m_page)
@@ -351,7 +353,7 @@ void TabPage::print()
         return;
     emit viewWanted();
     // Told while the tab lives; a closed tab's print ends unreported.
-    PrintJob::start(*m_view, m_host.window(), [self = QPointer<TabPage>(this)](bool ok) {
+    PrintJob::start(*m_view, m_host.window(), m_timers, [self = QPointer<TabPage>(this)](bool ok) {
         if (self && !self->m_left)
             emit self->printEnded(ok);
     });

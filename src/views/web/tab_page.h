@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/timer.h"
 #include "views/web/load_outcome.h"
 
 #include <QObject>
@@ -43,7 +44,8 @@ public:
 
     // `host` is the tab's widget: the view's parent once it joins, and what
     // shows the next frame.
-    TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start);
+    TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start,
+            const TimerSource& timers);
     ~TabPage() override;
 
     QWebEngineView* view() const { return m_view; }
@@ -102,6 +104,7 @@ private:
     QPointer<WebViewModel> m_tab;
     WebProfile& m_profile;
     QWidget& m_host;
+    const TimerSource& m_timers;
     QWebEngineView* m_view = nullptr;
     WebPage* m_page = nullptr;
     LoadOutcome m_outcome;

@@ -39,8 +39,9 @@ public:
     static constexpr int scrollIntervalMs = 100;
     static constexpr int viewJoinWaitMs = TabPage::viewJoinWaitMs;
 
+    // `timers` time what the page's life waits for (a print that never ends).
     WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent = nullptr,
-               PageStart start = PageStart::Now);
+               PageStart start = PageStart::Now, const TimerSource& timers = TimerSource::system());
     ~WebViewTab() override;
 
     QWebEngineView* view() const;
