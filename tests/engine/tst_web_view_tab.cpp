@@ -425,6 +425,9 @@ private slots:
         QTest::newRow("current index = count") << QStringLiteral("index 2") << false;
         QTest::newRow("unknown version") << QStringLiteral("version 9") << false;
         QTest::newRow("truncated") << QStringLiteral("truncated") << false;
+        // The stored data cleared before the tab was shown: the list, with the
+        // form state in it, goes with them.
+        QTest::newRow("cleared before shown") << QStringLiteral("cleared") << false;
     }
 
     void aReopenedTabStartsWhenShownFromItsHistory()
@@ -489,6 +492,11 @@ private slots:
         QCOMPARE(foreignPage(), 0);
         // The history is still the tab's to keep, as it was left.
         QCOMPARE(view->history(), history);
+        if (damage == QLatin1String("cleared")) {
+            WebProfile& profile = EngineEnvironment::current().profile();
+            emit profile.profileReplaced(profile.profile());
+            QCOMPARE(view->history(), QByteArray());
+        }
 
         if (backAtOnce) {
             // Before the reopened page has loaded: the step is not lost.

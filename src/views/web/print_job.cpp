@@ -28,6 +28,12 @@ QPointer<PrintJob>& running()
     return job;
 }
 
+QList<QPointer<PrintJob>>& lingering()
+{
+    static QList<QPointer<PrintJob>> jobs;
+    return jobs;
+}
+
 } // namespace
 
 void PrintJob::setDialog(Dialog ask)
@@ -38,6 +44,17 @@ void PrintJob::setDialog(Dialog ask)
 PrintJob* PrintJob::current()
 {
     return running();
+}
+
+PrintJob* PrintJob::holding(const QWebEngineView* view)
+{
+    if (PrintJob* job = current(); job && job->printsOn(view))
+        return job;
+    lingering().removeAll(nullptr);
+    for (PrintJob* job : std::as_const(lingering()))
+        if (!job->m_ended && job->printsOn(view))
+            return job;
+    return nullptr;
 }
 
 PrintJob::PrintJob(QWebEngineView& view, const TimerSource& timers, Report report)
@@ -130,14 +147,17 @@ void PrintJob::finish(bool ok)
 void PrintJob::giveUp(Teardown teardown)
 {
     // The dialog's own loop is still running on the printer: start() ends the
-    // job once it returns.
-    if (m_ended || m_asking)
+    // job once it returns. A lingering job waits for the engine, or the quit.
+    if (m_ended || m_asking || (m_lingering && teardown == Teardown::Later))
         return;
     // The engine may still paint on the printer: it stays, unfreed, for as long
     // as the process does.
-    if (m_printing)
+    if (m_printing) {
         (void)m_printer.release();
-    m_printing = false;
+        m_printing = false;
+        if (!m_kept && m_view && teardown == Teardown::Later)
+            return linger();
+    }
     // At quit the kept view goes now, before the profile its page uses; else
     // later, as this may be its page's own signal.
     if (m_kept && m_view) {
@@ -147,6 +167,20 @@ void PrintJob::giveUp(Teardown teardown)
             m_view->deleteLater();
     }
     tellAndEnd(false);
+}
+
+void PrintJob::linger()
+{
+    m_lingering = true;
+    if (running() == this)
+        running() = nullptr;
+    lingering().append(this);
+    // Its page gives it nothing more to give up on.
+    if (QWebEnginePage* page = m_view->page())
+        page->disconnect(this);
+    const Report report = std::exchange(m_report, {});
+    if (report)
+        report(false);
 }
 
 void PrintJob::tellAndEnd(bool ok)

@@ -185,8 +185,8 @@ void TabPage::leave()
 
 bool TabPage::handOverToPrint()
 {
-    PrintJob* job = PrintJob::current();
-    if (!job || !job->printsOn(m_view))
+    PrintJob* job = PrintJob::holding(m_view);
+    if (!job)
         return false;
     // Its profile, and that profile's store, stay as long as the view.
     m_profile.keepProfileWhile(m_page->profile(), m_view);
@@ -232,9 +232,13 @@ void TabPage::attachPage(QWebEngineProfile* profile)
 
 void TabPage::moveToProfile(QWebEngineProfile* fresh)
 {
-    // A page not made yet is made on the fresh profile.
-    if (!m_page)
+    // A page not made yet is made on the fresh profile, from the tab's address:
+    // the list it was reopened with carries the form data just cleared.
+    if (!m_page) {
+        if (m_tab)
+            m_tab->setRestoredHistory({});
         return;
+    }
     // The old profile's site data is being dropped: the page starts again from
     // its address on the fresh one, and shows nothing full screen.
     m_outcome.pageReplaced();
@@ -340,6 +344,24 @@ void TabPage::takePendingSteps()
         history->goToItem(history->itemAt(target));
 }
 
+void TabPage::leaveStuckView()
+{
+    // Qt refuses every further print on a view whose print the engine never
+    // finished: the job keeps it, and the page goes on in a fresh one, from
+    // its back and forward list (form data included) and the load under way.
+    if (m_left || !PrintJob::holding(m_view))
+        return;
+    const QByteArray list = history();
+    const bool loading = m_outcome.isLoadUnderway();
+    handOverToPrint();
+    m_outcome.pageReplaced();
+    if (m_tab)
+        m_tab->setRestoredHistory(list);
+    makePage(ViewJoin::AtOnce);
+    if (loading && m_tab && m_tab->url() && m_page)
+        m_page->load(*m_tab->url());
+}
+
 void TabPage::exitFullScreen()
 {
     if (m_page)
@@ -354,8 +376,12 @@ void TabPage::print()
     emit viewWanted();
     // Told while the tab lives; a closed tab's print ends unreported.
     PrintJob::start(*m_view, m_host.window(), m_timers, [self = QPointer<TabPage>(this)](bool ok) {
-        if (self && !self->m_left)
-            emit self->printEnded(ok);
+        if (!self || self->m_left)
+            return;
+        // Once the page's own signal that gave the print up has returned.
+        if (!ok)
+            QMetaObject::invokeMethod(self, &TabPage::leaveStuckView, Qt::QueuedConnection);
+        emit self->printEnded(ok);
     });
 }
 
