@@ -23,6 +23,16 @@ namespace {
 
 const QString connectionName = QStringLiteral("zv_browser");
 
+// One piece of work for the database thread. Writes queued one after the other
+// may share a transaction.
+struct Task {
+    std::function<void()> run;
+    bool write = false;
+};
+
+// Runs on the database thread.
+void runTogether(std::deque<Task>& batch);
+
 // The one thread that owns the connection. Tasks run one at a time in the order
 // queued. It is never destroyed: the connection lives as long as the process.
 class DatabaseThread {
@@ -33,12 +43,12 @@ public:
         m_thread.detach();
     }
 
-    void post(std::function<void()> task)
+    void post(std::function<void()> task, bool write = false)
     {
         const std::lock_guard lock(m_mutex);
         if (m_stopped)
             return;
-        m_queue.push_back(std::move(task));
+        m_queue.push_back({std::move(task), write});
         m_wake.notify_one();
     }
 
@@ -68,11 +78,16 @@ private:
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return !m_queue.empty(); });
-            std::function<void()> task = std::move(m_queue.front());
-            m_queue.pop_front();
+            // The writes waiting in a row commit together: a burst syncs the
+            // log once, not once a row, and so reaches the disk before a quit.
+            std::deque<Task> batch;
+            do {
+                batch.push_back(std::move(m_queue.front()));
+                m_queue.pop_front();
+            } while (!m_queue.empty() && batch.front().write && m_queue.front().write);
             m_busy = true;
             lock.unlock();
-            task();
+            runTogether(batch);
             lock.lock();
             m_busy = false;
             if (m_queue.empty())
@@ -83,7 +98,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
-    std::deque<std::function<void()>> m_queue;
+    std::deque<Task> m_queue;
     bool m_busy = false;
     bool m_stopped = false;
     std::thread m_thread;
@@ -100,6 +115,27 @@ std::optional<QSqlDatabase>& cachedConnection()
 {
     static auto* connection = new std::optional<QSqlDatabase>;
     return *connection;
+}
+
+void runTogether(std::deque<Task>& batch)
+{
+    std::optional<QSqlDatabase>& connection = cachedConnection();
+    bool together = false;
+    std::size_t joined = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        // The first write may be the one that opens the database.
+        if (!together && batch.size() - i > 1 && connection && connection->isOpen())
+            together = connection->transaction();
+        batch[i].run();
+        joined += together ? 1 : 0;
+    }
+    if (together && !connection->commit()) {
+        qCWarning(lcStorage).noquote()
+            << QStringLiteral("DatabaseService: %1 queued writes were not committed: %2")
+                   .arg(joined)
+                   .arg(connection->lastError().text());
+        connection->rollback();
+    }
 }
 
 // Queued writes reach the disk before the application object goes away, however
@@ -141,15 +177,17 @@ void DatabaseService::run(std::function<void(QSqlDatabase&)> work,
         return true;
     }();
     Q_UNUSED(flushRegistered)
-    databaseThread().post([work = std::move(work), failed = std::move(failed)] {
-        try {
-            QSqlDatabase& db = database();
-            work(db);
-        } catch (const std::exception& error) {
-            if (failed)
-                failed(QString::fromUtf8(error.what()));
-        }
-    });
+    databaseThread().post(
+        [work = std::move(work), failed = std::move(failed)] {
+            try {
+                QSqlDatabase& db = database();
+                work(db);
+            } catch (const std::exception& error) {
+                if (failed)
+                    failed(QString::fromUtf8(error.what()));
+            }
+        },
+        true);
 }
 
 bool DatabaseService::waitForIdle(std::chrono::milliseconds timeout)

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <future>
 
 using namespace std::chrono_literals;
 using namespace zv;
@@ -249,6 +250,29 @@ private slots:
         waitForWrites();
         QCOMPARE(log.count(initError + QStringLiteral("cannot create the folder")), 1);
         QCOMPARE(log.count(addError + QStringLiteral("cannot create the folder")), 1);
+    }
+
+    // Visits queued together are committed together: a burst syncs the log
+    // once, not once a row, and so reaches the disk within the quit's flush.
+    void aBurstIsCommittedTogether()
+    {
+        HistoryService::add(QStringLiteral("https://zarvona.test/first"), QString());
+        waitForWrites();
+        // The database thread is held while the burst queues up.
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        DatabaseService::run([released](QSqlDatabase&) { released.wait(); }, {});
+        for (int i = 0; i < 200; ++i)
+            HistoryService::add(QStringLiteral("https://zarvona.test/%1").arg(i), QString());
+        release.set_value();
+        waitForWrites();
+
+        const Inspector db(DatabaseService::databasePath());
+        QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM history")).toInt(), 201);
+        // Frames in the write-ahead log: a commit a row would have left 200 at least.
+        const QList<QVariantList> log = db.rows(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        QVERIFY(!log.isEmpty());
+        QVERIFY2(log.first().value(1).toInt() < 100, qPrintable(log.first().value(1).toString()));
     }
 
     void killedMidBurstKeepsEveryCommittedRow()
