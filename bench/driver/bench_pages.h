@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace zv::bench {
+
+// A small static page that tells the platform when its load event fired. Its
+// marker block, in a colour nothing else on screen has, tells the display
+// watcher when the page is on screen.
+extern const QByteArray benchPage;
+
+// The marker block's colour, as the display watcher takes it.
+inline constexpr char markerColour[] = "1D6F5A";
+
+} // namespace zv::bench
