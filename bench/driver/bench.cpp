@@ -35,10 +35,13 @@ QJsonObject Bench::runAll()
     // "busy" is its own run, under the busy loops bench/run starts around it.
     if (m_only == QLatin1String("busy"))
         return runBusy(programs);
+    // The floor drawing in software, beside the floor where drawing counts.
+    QList<Program> drawn = programs;
+    drawn.insert(drawn.indexOf(Program::Floor) + 1, Program::FloorInSoftware);
     RunContext runs = context();
     if (wants("starts")) {
-        runFirstStarts(runs, programs, m_runs);
-        runWarmStarts(runs, programs, m_runs);
+        runFirstStarts(runs, drawn, m_runs);
+        runWarmStarts(runs, drawn, m_runs);
     }
     if (wants("memory"))
         runTabMemory(runs, m_runs);

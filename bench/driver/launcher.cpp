@@ -28,6 +28,7 @@ QString Launcher::dataFolder(Program program) const
         return m_home + QStringLiteral("/.local/share/Zarvona");
     case Program::Floor:
     case Program::FloorLoadingFirst:
+    case Program::FloorInSoftware:
         return m_home + QStringLiteral("/.local/share/zv-bench-floor");
     case Program::Chromium:
         return m_home + QStringLiteral("/chromium-profile");
@@ -59,7 +60,8 @@ void Launcher::wipe(Program program)
         // The settings folder stays, empty.
         QDir().mkpath(m_home + QStringLiteral("/.config/Zarvona"));
     }
-    if (program == Program::Floor || program == Program::FloorLoadingFirst)
+    if (program == Program::Floor || program == Program::FloorLoadingFirst
+        || program == Program::FloorInSoftware)
         QDir(m_home + QStringLiteral("/.cache/zv-bench-floor")).removeRecursively();
 }
 
@@ -70,6 +72,17 @@ void Launcher::writeAppSettings(bool testMode, const QString& startPage)
     settings.setValue(QStringLiteral("is_test_mode"), testMode);
     settings.setValue(QStringLiteral("start_page"), startPage);
     settings.sync();
+}
+
+QProcessEnvironment Launcher::inSoftware(QProcessEnvironment env)
+{
+    // What the app sets for itself on such a display (platform/rendering).
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+               env.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"))
+                   + QStringLiteral(" --disable-gpu"));
+    return env;
 }
 
 QStringList Launcher::chromiumArguments(const QString& url) const
@@ -110,6 +123,10 @@ std::unique_ptr<Launch> Launcher::start(Program program, const QStringList& urls
     case Program::FloorLoadingFirst:
         process.setProgram(tool(QStringLiteral("floor")));
         arguments.prepend(QStringLiteral("--load-first"));
+        break;
+    case Program::FloorInSoftware:
+        process.setProgram(tool(QStringLiteral("floor")));
+        process.setProcessEnvironment(inSoftware(process.processEnvironment()));
         break;
     case Program::Chromium:
         process.setProgram(tool(QStringLiteral("chromium")));

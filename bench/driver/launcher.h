@@ -35,13 +35,15 @@ public:
     void wipe(Program program);
     void writeAppSettings(bool testMode, const QString& startPage);
 
-    // The app is given `urls` as links; the floor as its pages; Chromium the
+    // The app is given `urls` as links; the floors as their pages; Chromium the
     // first as its app.
     std::unique_ptr<Launch> start(Program program, const QStringList& urls);
     // Asks the program to end, and kills its tree when it does not.
     void stop(Launch& launch);
 
 private:
+    // The environment of a Qt WebEngine program that draws in software.
+    static QProcessEnvironment inSoftware(QProcessEnvironment env);
     QStringList chromiumArguments(const QString& url) const;
 
     QString m_home;

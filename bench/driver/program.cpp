@@ -11,6 +11,8 @@ QString nameOf(Program program)
         return QStringLiteral("floor");
     case Program::FloorLoadingFirst:
         return QStringLiteral("floor-load-first");
+    case Program::FloorInSoftware:
+        return QStringLiteral("floor-software");
     case Program::Chromium:
         return QStringLiteral("chromium");
     }
