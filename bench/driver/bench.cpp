@@ -1,5 +1,6 @@
 #include "bench.h"
 
+#include "animation_runs.h"
 #include "bench_pages.h"
 #include "idle_runs.h"
 #include "memory_runs.h"
@@ -49,6 +50,8 @@ QJsonObject Bench::runAll()
         runRestoredStarts(runs, m_runs);
     if (wants("idle"))
         runIdle(runs, programs);
+    if (wants("animation"))
+        runAnimation(runs, drawn, m_runs);
 
     QJsonObject out;
     out.insert(QStringLiteral("date"), QDateTime::currentDateTime().toString(Qt::ISODate));

@@ -13,4 +13,21 @@ const QByteArray benchPage = R"(<!doctype html><html lang="uz"><head><meta chars
 <script>addEventListener('load', () => fetch('/zv-beacon?' + location.host + location.pathname,
  {cache: 'no-store'}));</script></body></html>)";
 
+// The bar moves by its left edge rather than a transform, which the engine
+// could move without painting; its colour is not the marker's.
+const QByteArray animatedPage = R"(<!doctype html><html lang="uz"><head><meta charset="utf-8">
+<title>Savdo</title><style>html,body{margin:0;height:100%}
+body{background:linear-gradient(135deg,#F5F6F8,#9CC5E8 30%,#F2C14E 65%,#D1495B)}
+.bar{position:fixed;top:0;bottom:0;left:0;width:160px;background:#3B2F8F}</style></head><body>
+<div class="bar"></div>
+<script>const bar = document.querySelector('.bar');
+let frame = 0;
+function step() {
+  bar.style.left = (frame++ * 8) % Math.max(1, innerWidth - 160) + 'px';
+  requestAnimationFrame(step);
+}
+requestAnimationFrame(step);
+addEventListener('load', () => fetch('/zv-beacon?' + location.host + location.pathname,
+ {cache: 'no-store'}));</script></body></html>)";
+
 } // namespace zv::bench

@@ -33,14 +33,15 @@ void Beacons::clear()
 }
 
 BenchPlatform::BenchPlatform(const QString& home)
-    : m_certificates(home + QStringLiteral("/certificates"),
+    : m_page(benchPage)
+    , m_certificates(home + QStringLiteral("/certificates"),
                      {QStringLiteral("zarvona.test"), QStringLiteral("*.zarvona.test")})
     , m_platform(m_certificates)
 {
     m_certificates.trustIn(home);
-    m_platform.setFallback([](const test::PlatformRequest&) {
-        test::PlatformResponse response = test::PlatformResponse::html(benchPage);
-        return response;
+    m_platform.setFallback([this](const test::PlatformRequest&) {
+        const QMutexLocker lock(&m_pageMutex);
+        return test::PlatformResponse::html(m_page);
     });
     m_platform.route(QStringLiteral("*"), QStringLiteral("/zv-beacon"),
                      [this](const test::PlatformRequest& request) {
@@ -52,6 +53,12 @@ BenchPlatform::BenchPlatform(const QString& home)
         [](const test::PlatformRequest&) { return test::PlatformResponse::html("", 404); });
     if (!m_platform.listen())
         qFatal("the bench platform cannot listen");
+}
+
+void BenchPlatform::servePage(const QByteArray& page)
+{
+    const QMutexLocker lock(&m_pageMutex);
+    m_page = page;
 }
 
 bool BenchPlatform::waitForBeacons(qsizetype count, int timeoutMs)

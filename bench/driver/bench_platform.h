@@ -26,11 +26,15 @@ private:
 };
 
 // The local HTTPS platform every program loads from: each host and path answers
-// with the bench page, whose load event comes back as a beacon. Its certificate
-// authority is trusted in `home`, the programs' home folder.
+// with the bench page, or the page a part asked for, whose load event comes back
+// as a beacon. Its certificate authority is trusted in `home`, the programs'
+// home folder.
 class BenchPlatform {
 public:
     explicit BenchPlatform(const QString& home);
+
+    // What every host and path answers from now on.
+    void servePage(const QByteArray& page);
 
     Beacons& beacons() { return m_beacons; }
     // Whether `count` beacons have come within the time.
@@ -39,6 +43,8 @@ public:
     QString hostResolverRule() const { return m_platform.hostResolverRule(); }
 
 private:
+    mutable QMutex m_pageMutex; // the server reads the page on its own thread
+    QByteArray m_page;
     test::TestCertificates m_certificates;
     Beacons m_beacons; // before the platform, which writes to it until it ends
     test::HttpsPlatform m_platform;

@@ -29,8 +29,8 @@ int main(int argc, char* argv[])
                                   QStringLiteral("file"));
     const QCommandLineOption only(
         QStringLiteral("only"),
-        QStringLiteral("starts, memory, restored, idle, tabs, history, or busy (kept under "
-                       "\"busy\" in the results file, beside what it holds)"),
+        QStringLiteral("starts, memory, restored, idle, animation, tabs, history, or busy (kept "
+                       "under \"busy\" in the results file, beside what it holds)"),
         QStringLiteral("part"));
     parser.addOptions(tools);
     parser.addOption(runs);

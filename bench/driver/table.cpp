@@ -59,6 +59,10 @@ void printPrograms(const QJsonObject& metrics)
          QStringLiteral("Idle CPU, home page (% of a core)")},
         {QStringLiteral("idle_cpu_percent_page"),
          QStringLiteral("Idle CPU, static page (% of a core)")},
+        {QStringLiteral("animation_fps"),
+         QStringLiteral("Animated page, frames on the display per second")},
+        {QStringLiteral("animation_cpu_percent"),
+         QStringLiteral("Animated page, CPU meanwhile (% of a core)")},
     };
     for (const auto& [key, label] : rows)
         std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", qPrintable(label),
