@@ -25,9 +25,7 @@ void recordAnimation(RunContext& context, Program program, bool record)
     context.platform.beacons().clear();
     // The animated page is served at the start page's address, so each program
     // shows it as it shows the bench page.
-    auto launch = launcher.start(
-        program, program == Program::App ? QStringList()
-                                         : QStringList{QStringLiteral("https://zarvona.test/")});
+    auto launch = launcher.startOnStartPage(program);
     const QString who = nameOf(program);
     if (!context.platform.waitForBeacons(1)) {
         std::fprintf(stderr, "zv-bench: %s gave no beacon\n%s\n", qPrintable(who),

@@ -17,9 +17,7 @@ void recordIdle(RunContext& context, Program program, bool homePage)
     if (homePage)
         launcher.writeAppSettings(false, QStringLiteral("home"));
     context.platform.beacons().clear();
-    auto launch = launcher.start(
-        program, program == Program::App ? QStringList()
-                                         : QStringList{QStringLiteral("https://zarvona.test/")});
+    auto launch = launcher.startOnStartPage(program);
     const bool ready = homePage ? QTest::qWaitFor([&] { return launch->window != 0; }, 30000)
                                 : context.platform.waitForBeacons(1);
     if (homePage)

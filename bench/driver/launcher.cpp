@@ -147,6 +147,13 @@ std::unique_ptr<Launch> Launcher::start(Program program, const QStringList& urls
     return launch;
 }
 
+std::unique_ptr<Launch> Launcher::startOnStartPage(Program program)
+{
+    return start(program, program == Program::App
+                              ? QStringList()
+                              : QStringList{QStringLiteral("https://zarvona.test/")});
+}
+
 void Launcher::stop(Launch& launch)
 {
     QProcess& process = *launch.process;

@@ -38,6 +38,9 @@ public:
     // The app is given `urls` as links; the floors as their pages; Chromium the
     // first as its app.
     std::unique_ptr<Launch> start(Program program, const QStringList& urls);
+    // The app opens its default start page, the store's address; the others
+    // are told it.
+    std::unique_ptr<Launch> startOnStartPage(Program program);
     // Asks the program to end, and kills its tree when it does not.
     void stop(Launch& launch);
 

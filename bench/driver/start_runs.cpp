@@ -18,10 +18,7 @@ void recordStartRun(RunContext& context, Program program, bool warm, bool record
     if (!warm)
         launcher.wipe(program);
     beacons.clear();
-    // The app opens its default start page, the store's address; the others are told it.
-    auto launch = launcher.start(
-        program, program == Program::App ? QStringList()
-                                         : QStringList{QStringLiteral("https://zarvona.test/")});
+    auto launch = launcher.startOnStartPage(program);
     const QString mode = warm ? QStringLiteral("warm") : QStringLiteral("first");
     const QString who = nameOf(program);
     if (!context.platform.waitForBeacons(1)) {
