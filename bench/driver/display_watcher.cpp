@@ -1,5 +1,6 @@
 #include "display_watcher.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zv::bench {
@@ -37,6 +38,24 @@ qint64 DisplayWatcher::seenAfter(qint64 since)
     return 0;
 }
 
+void DisplayWatcher::watchFrames(bool on)
+{
+    if (!m_ready)
+        return;
+    read();
+    if (on)
+        m_frames.clear();
+    m_process.write(on ? "frames on\n" : "frames off\n");
+    m_process.waitForBytesWritten(1000);
+}
+
+qsizetype DisplayWatcher::framesBetween(qint64 from, qint64 to)
+{
+    read();
+    return std::count_if(m_frames.cbegin(), m_frames.cend(),
+                         [&](qint64 at) { return at >= from && at <= to; });
+}
+
 void DisplayWatcher::read()
 {
     m_pending += m_process.readAllStandardOutput();
@@ -48,6 +67,8 @@ void DisplayWatcher::read()
             m_ready = true;
         else if (line.startsWith("zv-bench seen "))
             m_seen.append(line.mid(14).toLongLong());
+        else if (line.startsWith("zv-bench frame "))
+            m_frames.append(line.mid(15).toLongLong());
     }
 }
 
