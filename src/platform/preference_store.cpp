@@ -19,7 +19,21 @@ QString PreferenceStore::fileName() const
 
 std::optional<QString> PreferenceStore::text(const QString& key) const
 {
-    const QVariant value = m_settings->value(key);
+    return textOf(m_settings->value(key));
+}
+
+std::optional<bool> PreferenceStore::flag(const QString& key) const
+{
+    return flagOf(m_settings->value(key));
+}
+
+std::optional<int> PreferenceStore::integer(const QString& key) const
+{
+    return integerOf(m_settings->value(key));
+}
+
+std::optional<QString> PreferenceStore::textOf(const QVariant& value)
+{
     if (!value.isValid() || !value.canConvert<QString>())
         return std::nullopt;
     // A list or map written by something else is not a text.
@@ -28,9 +42,8 @@ std::optional<QString> PreferenceStore::text(const QString& key) const
     return value.toString();
 }
 
-std::optional<bool> PreferenceStore::flag(const QString& key) const
+std::optional<bool> PreferenceStore::flagOf(const QVariant& value)
 {
-    const QVariant value = m_settings->value(key);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
     // Text-based stores (INI) give flags back as "true" or "false".
@@ -42,9 +55,8 @@ std::optional<bool> PreferenceStore::flag(const QString& key) const
     return std::nullopt;
 }
 
-std::optional<int> PreferenceStore::integer(const QString& key) const
+std::optional<int> PreferenceStore::integerOf(const QVariant& value)
 {
-    const QVariant value = m_settings->value(key);
     if (!value.isValid())
         return std::nullopt;
     if (value.typeId() == QMetaType::Int)

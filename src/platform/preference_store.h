@@ -27,6 +27,11 @@ public:
     std::optional<bool> flag(const QString& key) const;
     std::optional<int> integer(const QString& key) const;
 
+    // How a stored value, as the store's file gave it back, reads as each type.
+    static std::optional<QString> textOf(const QVariant& value);
+    static std::optional<bool> flagOf(const QVariant& value);
+    static std::optional<int> integerOf(const QVariant& value);
+
     void setText(const QString& key, const QString& value);
     void setFlag(const QString& key, bool value);
     void setInteger(const QString& key, int value);

@@ -28,6 +28,7 @@ namespace {
 const QByteArray closingMark = QByteArrayLiteral("closing");
 // Room for the deadline before a message's text.
 constexpr qsizetype maxDeadline = 32;
+constexpr qsizetype maxLine = SingleInstance::maxMessage + maxDeadline;
 } // namespace
 
 #ifdef Q_OS_UNIX
@@ -247,8 +248,7 @@ SingleInstance::HandOver SingleInstance::deliver(const QByteArray& message,
         return HandOver::NoAnswer;
     const QDeadlineTimer deadline(timeout);
     const auto until = m_clock->monotonic() + timeout - deadlineMargin;
-    const QByteArray dated =
-        deadlineTag + QByteArray::number(qint64(until.count())) + ' ' + message + '\n';
+    const QByteArray dated = datedLine(message, until);
     const QByteArray plain = message + '\n';
     // A dated line longer than the previous version takes would go unanswered
     // by it: such a long link goes plain, as before.
@@ -321,20 +321,18 @@ void SingleInstance::accept()
     }
 }
 
-void SingleInstance::read(QLocalSocket* socket)
+QByteArray SingleInstance::datedLine(const QByteArray& message, std::chrono::milliseconds until)
 {
-    auto pending = m_pending.find(socket);
-    if (pending == m_pending.end())
-        return;
-    QByteArray& received = pending->received;
-    constexpr qsizetype maxLine = maxMessage + maxDeadline;
-    received.append(socket->read(maxLine + 1 - received.size()));
+    return deadlineTag + QByteArray::number(qint64(until.count())) + ' ' + message + '\n';
+}
+
+SingleInstance::Reading SingleInstance::readMessage(const QByteArray& received,
+                                                    std::chrono::milliseconds now)
+{
+    using Result = Reading::Result;
     const qsizetype end = received.indexOf('\n');
-    if (end < 0) {
-        if (received.size() > maxLine)
-            drop(socket);
-        return;
-    }
+    if (end < 0)
+        return {received.size() > maxLine ? Result::Refused : Result::Incomplete, {}, 0};
     QByteArray line = received.left(end);
     char answer = plainAcknowledgement;
     if (line.startsWith(deadlineTag)) {
@@ -343,37 +341,53 @@ void SingleInstance::read(QLocalSocket* socket)
         const qint64 until =
             space < 0 ? 0
                       : line.mid(deadlineTag.size(), space - deadlineTag.size()).toLongLong(&valid);
-        if (!valid) {
-            drop(socket);
-            return;
-        }
-        if (m_clock->monotonic().count() > until) {
-            // Its sender has told its user that the message was not delivered.
-            qCWarning(lcApp).noquote() << QStringLiteral(
-                "SingleInstance: a message arrived after its sender stopped waiting; dropped");
-            drop(socket);
-            return;
-        }
+        if (!valid)
+            return {Result::Refused, {}, 0};
+        // Its sender has told its user that the message was not delivered.
+        if (now.count() > until)
+            return {Result::Late, {}, 0};
         line.remove(0, space + 1);
         answer = acknowledgement;
     }
-    if (line.size() > maxMessage) {
+    if (line.size() > maxMessage)
+        return {Result::Refused, {}, 0};
+    return {Result::Taken, QString::fromUtf8(line), answer};
+}
+
+void SingleInstance::read(QLocalSocket* socket)
+{
+    auto pending = m_pending.find(socket);
+    if (pending == m_pending.end())
+        return;
+    QByteArray& received = pending->received;
+    received.append(socket->read(maxLine + 1 - received.size()));
+    const Reading reading = readMessage(received, m_clock->monotonic());
+    switch (reading.result) {
+    case Reading::Result::Incomplete:
+        return;
+    case Reading::Result::Late:
+        qCWarning(lcApp).noquote() << QStringLiteral(
+            "SingleInstance: a message arrived after its sender stopped waiting; dropped");
         drop(socket);
         return;
+    case Reading::Result::Refused:
+        drop(socket);
+        return;
+    case Reading::Result::Taken:
+        break;
     }
-    const QString message = QString::fromUtf8(line);
     m_pending.remove(socket);
     socket->disconnect(this);
     // Taken: the sender may go. It is told so before the message is acted on
     // (opening a tab may outlast its wait), so its answer is judged by the
     // deadline alone and never contradicts what the app does.
-    socket->write(QByteArray(1, answer));
+    socket->write(QByteArray(1, reading.answer));
     socket->flush();
     socket->disconnectFromServer();
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     if (socket->state() == QLocalSocket::UnconnectedState)
         socket->deleteLater();
-    emit messageReceived(message);
+    emit messageReceived(reading.message);
 }
 
 void SingleInstance::drop(QLocalSocket* socket)

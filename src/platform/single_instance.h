@@ -88,6 +88,23 @@ public:
     HandOver send(const QString& message, const QString& fallback,
                   std::chrono::milliseconds timeout) const;
 
+    // The line a launch sends: its message and the deadline it waits until.
+    static QByteArray datedLine(const QByteArray& message, std::chrono::milliseconds until);
+    // What a connection's bytes so far come to, read at `now` on the monotonic
+    // clock: the bytes are outside input.
+    struct Reading {
+        enum class Result {
+            Incomplete, // no whole line yet: wait for more
+            Refused,    // too long, or a deadline that is not a number: drop unanswered
+            Late,       // its deadline has passed: drop unanswered
+            Taken,      // `message`, to be answered with `answer`
+        };
+        Result result = Result::Incomplete;
+        QString message;
+        char answer = 0;
+    };
+    static Reading readMessage(const QByteArray& received, std::chrono::milliseconds now);
+
     QString socketPath() const { return m_folder + QStringLiteral("/zarvona-uz.socket"); }
     QString lockPath() const { return m_folder + QStringLiteral("/zarvona-uz.lock"); }
 

@@ -100,30 +100,26 @@ bool SettingsService::verifyAdminPassword(const QString& password)
     return hashPassword(password) == *stored;
 }
 
-namespace {
-
 // The app counts up by ones from 0: a negative count, or one at the integer's
 // limit, was written by someone else, and counts as locked rather than wrap or
 // undo the lock-out.
-int failedAttemptsIn(const PreferenceStore& store)
+int SettingsService::failedAttemptsFrom(std::optional<int> stored)
 {
-    const int stored = store.integer(key::adminFailedAttempts).value_or(0);
-    if (stored < 0 || stored == std::numeric_limits<int>::max())
-        return SettingsService::maxFailedAttempts;
-    return stored;
+    const int count = stored.value_or(0);
+    if (count < 0 || count == std::numeric_limits<int>::max())
+        return maxFailedAttempts;
+    return count;
 }
-
-} // namespace
 
 int SettingsService::failedAttempts()
 {
-    return failedAttemptsIn(PreferenceStore());
+    return failedAttemptsFrom(PreferenceStore().integer(key::adminFailedAttempts));
 }
 
 void SettingsService::recordFailedAttempt()
 {
     PreferenceStore store;
-    const int attempts = failedAttemptsIn(store) + 1;
+    const int attempts = failedAttemptsFrom(store.integer(key::adminFailedAttempts)) + 1;
     store.setInteger(key::adminFailedAttempts, attempts);
     if (attempts >= maxFailedAttempts)
         store.setText(key::adminLockUntil, formatStoredTime(s_clock->sinceEpoch() + lockOutLength));

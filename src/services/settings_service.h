@@ -29,6 +29,8 @@ public:
     static bool verifyAdminPassword(const QString& password);
     static QString hashPassword(const QString& password);
     static int failedAttempts();
+    // The count a stored value stands for.
+    static int failedAttemptsFrom(std::optional<int> stored);
     static void recordFailedAttempt();
     static void resetFailedAttempts();
     // The end of the lock-out while one is in force (the end itself included).
