@@ -28,12 +28,6 @@ QPointer<PrintJob>& running()
     return job;
 }
 
-QList<QPointer<PrintJob>>& lingering()
-{
-    static QList<QPointer<PrintJob>> jobs;
-    return jobs;
-}
-
 } // namespace
 
 void PrintJob::setDialog(Dialog ask)
@@ -44,17 +38,6 @@ void PrintJob::setDialog(Dialog ask)
 PrintJob* PrintJob::current()
 {
     return running();
-}
-
-PrintJob* PrintJob::holding(const QWebEngineView* view)
-{
-    if (PrintJob* job = current(); job && job->printsOn(view))
-        return job;
-    lingering().removeAll(nullptr);
-    for (PrintJob* job : std::as_const(lingering()))
-        if (!job->m_ended && job->printsOn(view))
-            return job;
-    return nullptr;
 }
 
 PrintJob::PrintJob(QWebEngineView& view, const TimerSource& timers, Report report)
@@ -147,17 +130,14 @@ void PrintJob::finish(bool ok)
 void PrintJob::giveUp(Teardown teardown)
 {
     // The dialog's own loop is still running on the printer: start() ends the
-    // job once it returns. A lingering job waits for the engine, or the quit.
-    if (m_ended || m_asking || (m_lingering && teardown == Teardown::Later))
+    // job once it returns.
+    if (m_ended || m_asking)
         return;
     // The engine may still paint on the printer: it stays, unfreed, for as long
     // as the process does.
-    if (m_printing) {
+    if (m_printing)
         (void)m_printer.release();
-        m_printing = false;
-        if (!m_kept && m_view && teardown == Teardown::Later)
-            return linger();
-    }
+    m_printing = false;
     // At quit the kept view goes now, before the profile its page uses; else
     // later, as this may be its page's own signal.
     if (m_kept && m_view) {
@@ -167,20 +147,6 @@ void PrintJob::giveUp(Teardown teardown)
             m_view->deleteLater();
     }
     tellAndEnd(false);
-}
-
-void PrintJob::linger()
-{
-    m_lingering = true;
-    if (running() == this)
-        running() = nullptr;
-    lingering().append(this);
-    // Its page gives it nothing more to give up on.
-    if (QWebEnginePage* page = m_view->page())
-        page->disconnect(this);
-    const Report report = std::exchange(m_report, {});
-    if (report)
-        report(false);
 }
 
 void PrintJob::tellAndEnd(bool ok)

@@ -2,7 +2,6 @@
 
 #include "utils/timer.h"
 
-#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -45,9 +44,6 @@ public:
                            Report report = {});
     // The job under way, if any.
     static PrintJob* current();
-    // The job, under way or given up, whose print the engine may still run on
-    // `view`: Qt refuses every other print on that view until it has ended.
-    static PrintJob* holding(const QWebEngineView* view);
 
     ~PrintJob() override;
 
@@ -63,10 +59,6 @@ private:
     // will not come), as a failed print.
     void giveUp(Teardown teardown);
     void startGivingUp();
-    // Gives up on a view its tab still holds while the engine has the print:
-    // the report goes out and further jobs may start, while this one waits to
-    // keep the view once its tab lets go of it, until the engine finishes.
-    void linger();
     void tellAndEnd(bool ok);
     void end();
 
@@ -76,7 +68,6 @@ private:
     bool m_asking = false;   // the print dialog is open on the printer
     bool m_printing = false; // the engine has the printer
     bool m_ended = false;
-    bool m_lingering = false;
     Report m_report;
     const TimerSource& m_timers;
     std::unique_ptr<OneShotTimer> m_giveUp;

@@ -185,8 +185,8 @@ void TabPage::leave()
 
 bool TabPage::handOverToPrint()
 {
-    PrintJob* job = PrintJob::holding(m_view);
-    if (!job)
+    PrintJob* job = PrintJob::current();
+    if (!job || !job->printsOn(m_view))
         return false;
     // Its profile, and that profile's store, stay as long as the view.
     m_profile.keepProfileWhile(m_page->profile(), m_view);
@@ -344,24 +344,6 @@ void TabPage::takePendingSteps()
         history->goToItem(history->itemAt(target));
 }
 
-void TabPage::leaveStuckView()
-{
-    // Qt refuses every further print on a view whose print the engine never
-    // finished: the job keeps it, and the page goes on in a fresh one, from
-    // its back and forward list (form data included) and the load under way.
-    if (m_left || !PrintJob::holding(m_view))
-        return;
-    const QByteArray list = history();
-    const bool loading = m_outcome.isLoadUnderway();
-    handOverToPrint();
-    m_outcome.pageReplaced();
-    if (m_tab)
-        m_tab->setRestoredHistory(list);
-    makePage(ViewJoin::AtOnce);
-    if (loading && m_tab && m_tab->url() && m_page)
-        m_page->load(*m_tab->url());
-}
-
 void TabPage::exitFullScreen()
 {
     if (m_page)
@@ -378,9 +360,6 @@ void TabPage::print()
     PrintJob::start(*m_view, m_host.window(), m_timers, [self = QPointer<TabPage>(this)](bool ok) {
         if (!self || self->m_left)
             return;
-        // Once the page's own signal that gave the print up has returned.
-        if (!ok)
-            QMetaObject::invokeMethod(self, &TabPage::leaveStuckView, Qt::QueuedConnection);
         emit self->printEnded(ok);
     });
 }

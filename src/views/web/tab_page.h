@@ -100,8 +100,6 @@ private:
     // A print under way on the view: the job keeps the view and its page, which
     // the tab lets go of. False when nothing prints on it.
     bool handOverToPrint();
-    // A print given up on while the engine keeps the view: a fresh view.
-    void leaveStuckView();
 
     QPointer<WebViewModel> m_tab;
     WebProfile& m_profile;
