@@ -4,6 +4,7 @@
 #include "app/zv_browser_app.h"
 #include "platform/deep_link_source.h"
 #include "platform/first_frame.h"
+#include "platform/network_reachability.h"
 #include "platform/system_appearance.h"
 #include "platform/user_agent.h"
 #include "screens/browser/browser_screen.h"
@@ -55,6 +56,8 @@ void Startup::run()
     collaborators.profile = m_webProfile.get();
     collaborators.deepLinks = m_links;
     collaborators.timers = m_timers;
+    m_network = NetworkReachability::watchSystem();
+    collaborators.network = m_network.get();
     // The tabs of a run that ended abnormally, if they belong to the servers
     // selected now (a store that cannot say counts as production).
     const QString sessionFolder = SessionFile::defaultFolder();

@@ -15,6 +15,7 @@ class QMainWindow;
 namespace zv {
 
 class DeepLinkSource;
+class NetworkReachability;
 class SessionKeeper;
 class SessionTracker;
 class SystemAppearance;
@@ -49,6 +50,7 @@ private:
     WindowManager m_windowManager;
     ThemeModel m_themeModel;
     std::unique_ptr<WebProfile> m_webProfile;
+    std::unique_ptr<NetworkReachability> m_network;
     std::unique_ptr<SessionKeeper> m_sessionKeeper;
     std::unique_ptr<SessionTracker> m_sessionTracker;
     bool m_sessionEnded = false;

@@ -7,13 +7,16 @@ class QWidget;
 namespace zv {
 
 class BrowserModel;
+class NetworkReachability;
 class WebProfile;
 class WebViewModel;
 
 // A tab's web view with what it reports wired to the rest of the app: its
 // scrolling and full screen to the browser model, its visits to the history.
+// `network`, if any, tells a page that could not be reached that it may be now.
 WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
                         QWidget* parent, PageStart start = PageStart::Now,
-                        const TimerSource& timers = TimerSource::system());
+                        const TimerSource& timers = TimerSource::system(),
+                        NetworkReachability* network = nullptr);
 
 } // namespace zv

@@ -54,9 +54,11 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
         screen.browsingData = profile;
         const TimerSource* timers =
             collaborators.timers ? collaborators.timers : &TimerSource::system();
-        screen.tabViews = [this, profile, timers](WebViewModel& tab, QWidget* stack,
-                                                  PageStart start) -> TabView {
-            WebViewTab* view = makeTabView(tab, *m_browserModel, *profile, stack, start, *timers);
+        NetworkReachability* network = collaborators.network;
+        screen.tabViews = [this, profile, timers, network](WebViewModel& tab, QWidget* stack,
+                                                           PageStart start) -> TabView {
+            WebViewTab* view =
+                makeTabView(tab, *m_browserModel, *profile, stack, start, *timers, network);
             connect(view, &WebViewTab::openInNewTabRequested, m_browserScreen,
                     &BrowserScreen::openLinkInNewTab);
             connect(view, &WebViewTab::messageRequested, m_messageBar,

@@ -17,6 +17,7 @@ class BrowserModel;
 class BrowserScreen;
 class DeepLinkSource;
 class MessageBar;
+class NetworkReachability;
 class ServiceFlags;
 class SystemAppearance;
 class ThemeModel;
@@ -31,6 +32,9 @@ struct ZVBrowserAppCollaborators {
     SettingsReader settings = SettingsReader::store();
     // none: the system's timers.
     const TimerSource* timers = nullptr;
+    // Tells when the network is back; none: a page that could not be reached
+    // comes back on its countdown alone.
+    NetworkReachability* network = nullptr;
     // The tabs of a run that ended abnormally, opened in place of the start page.
     std::optional<SessionState> restoredSession;
     // Those tabs were not reopened, since the app stopped while it last reopened

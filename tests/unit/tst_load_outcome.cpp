@@ -1,5 +1,7 @@
 // What a tab's latest load ended with, from the page's events alone: which
-// panel stands in the page's place, why, and what its button does.
+// panel stands in the page's place, why, and what its button does; and when a
+// page the network kept away is loaded again by itself.
+#include "manual_timers.h"
 #include "test_environment.h"
 
 #include "views/web/load_failure.h"
@@ -12,11 +14,17 @@ using namespace zv;
 namespace {
 
 using Domain = QWebEngineLoadingInfo::ErrorDomain;
+using namespace std::chrono_literals;
+
+constexpr int connectionRefused = -102;
 
 // One event of a page, as a letter: b began, a ended answered, u ended
-// unanswered, f failed (connection refused), r redirect refused, F file
-// refused, c renderer crashed, p page replaced.
-void play(LoadOutcome& outcome, const QString& events)
+// unanswered, f failed (with `code`, connection refused unless told), r redirect
+// refused, F file refused, c renderer crashed, p page replaced; and of its tab:
+// s shown, h hidden, n the network is back, d the panel's button (the load it
+// starts is a b of its own), l left.
+void play(LoadOutcome& outcome, const QString& events, int code = connectionRefused,
+          Domain domain = Domain::ConnectionErrorDomain)
 {
     for (const QChar event : events) {
         switch (event.toLatin1()) {
@@ -30,7 +38,7 @@ void play(LoadOutcome& outcome, const QString& events)
             outcome.loadEnded(false);
             break;
         case 'f':
-            outcome.loadFailed(Domain::ConnectionErrorDomain, -102);
+            outcome.loadFailed(domain, code);
             break;
         case 'r':
             outcome.redirectRefused();
@@ -43,6 +51,21 @@ void play(LoadOutcome& outcome, const QString& events)
             break;
         case 'p':
             outcome.pageReplaced();
+            break;
+        case 's':
+            outcome.tabShown();
+            break;
+        case 'h':
+            outcome.tabHidden();
+            break;
+        case 'n':
+            outcome.networkReturned();
+            break;
+        case 'd':
+            outcome.dismissPanel();
+            break;
+        case 'l':
+            outcome.leave();
             break;
         default:
             QFAIL("unknown event");
@@ -101,7 +124,8 @@ private slots:
     {
         QFETCH(QString, events);
         QFETCH(LoadOutcome::Panel, panel);
-        LoadOutcome outcome;
+        test::ManualTimers timers;
+        LoadOutcome outcome(timers);
         play(outcome, events);
         QCOMPARE(outcome.panel(), panel);
         QTEST(outcome.reason(), "reason");
@@ -113,7 +137,8 @@ private slots:
     // the page, where an unreachable page's button loads its address again.
     void aCrashIsRecoveredOnceThenAsked()
     {
-        LoadOutcome outcome;
+        test::ManualTimers timers;
+        LoadOutcome outcome(timers);
         QSignalSpy reloads(&outcome, &LoadOutcome::reloadWanted);
         play(outcome, QStringLiteral("bac"));
         QCOMPARE(reloads.size(), 1);
@@ -128,13 +153,236 @@ private slots:
 
     void everyChangeOfPanelIsTold()
     {
-        LoadOutcome outcome;
+        test::ManualTimers timers;
+        LoadOutcome outcome(timers);
         QSignalSpy changes(&outcome, &LoadOutcome::panelChanged);
         play(outcome, QStringLiteral("bu"));
         QCOMPARE(changes.size(), 1);
         play(outcome, QStringLiteral("ba"));
         QCOMPARE(changes.size(), 2);
         QCOMPARE(outcome.panel(), LoadOutcome::Panel::None);
+    }
+
+    // A tab in front waits longer after each failure in a row, up to a minute,
+    // and counts the wait down in whole seconds.
+    void theWaitGrowsWithEachFailure_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("first") << 1 << 2;
+        QTest::newRow("second") << 2 << 4;
+        QTest::newRow("third") << 3 << 8;
+        QTest::newRow("fourth") << 4 << 16;
+        QTest::newRow("fifth") << 5 << 30;
+        QTest::newRow("sixth") << 6 << 60;
+        QTest::newRow("seventh") << 7 << 60;
+    }
+
+    void theWaitGrowsWithEachFailure()
+    {
+        QFETCH(int, failures);
+        QFETCH(int, seconds);
+        test::ManualTimers timers;
+        LoadOutcome outcome(timers);
+        QSignalSpy retries(&outcome, &LoadOutcome::retryWanted);
+        play(outcome, QStringLiteral("sbfu"));
+        for (int failed = 1; failed < failures; ++failed) {
+            timers.advance(LoadOutcome::retryDelay(failed));
+            QCOMPARE(retries.size(), failed);
+            play(outcome, QStringLiteral("bfu"));
+        }
+        QCOMPARE(LoadOutcome::retryDelay(failures), std::chrono::seconds(seconds));
+        QSignalSpy ticks(&outcome, &LoadOutcome::countdownChanged);
+        for (int left = seconds; left > 0; --left) {
+            QCOMPARE(outcome.secondsToRetry(), std::optional<int>(left));
+            timers.advance(1s);
+        }
+        QCOMPARE(retries.size(), failures);
+        QCOMPARE(outcome.secondsToRetry(), std::nullopt);
+        // One change a second, the last one the countdown's end.
+        QCOMPARE(ticks.size(), seconds);
+        // Nothing more until the try has ended.
+        QCOMPARE(timers.live(), 0);
+    }
+
+    // The network or the server kept the page away: it comes back by itself. A
+    // certificate, a stopped load, a refused address or file does not.
+    void whatComesBackByItself_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<Domain>("domain");
+        QTest::addColumn<bool>("comesBack");
+        const Domain net = Domain::ConnectionErrorDomain;
+        QTest::newRow("no internet") << "sbfu" << -106 << net << true;
+        QTest::newRow("name not resolved") << "sbfu" << -105 << net << true;
+        QTest::newRow("name resolution failed") << "sbfu" << -137 << net << true;
+        QTest::newRow("connection refused") << "sbfu" << -102 << net << true;
+        QTest::newRow("connection reset") << "sbfu" << -101 << net << true;
+        QTest::newRow("connection closed") << "sbfu" << -100 << net << true;
+        QTest::newRow("connection failed") << "sbfu" << -104 << net << true;
+        QTest::newRow("timed out") << "sbfu" << -7 << net << true;
+        QTest::newRow("connection timed out") << "sbfu" << -118 << net << true;
+        QTest::newRow("address unreachable") << "sbfu" << -109 << net << true;
+        QTest::newRow("empty response") << "sbfu" << -324 << net << true;
+        QTest::newRow("certificate, as a connection error") << "sbfu" << -202 << net << false;
+        QTest::newRow("certificate") << "sbfu" << -202 << Domain::CertificateErrorDomain << false;
+        QTest::newRow("stopped") << "sbfu" << -3 << net << false;
+        QTest::newRow("some other failure") << "sbfu" << -2 << net << false;
+        QTest::newRow("ended with no failure told") << "sbu" << -102 << net << false;
+        QTest::newRow("redirected off the platform") << "sbfru" << -102 << net << false;
+        QTest::newRow("a file, told after the end") << "sbfuF" << -102 << net << false;
+        QTest::newRow("a page already shown") << "sbabfu" << -102 << net << false;
+        QTest::newRow("a second crash") << "sbfubacbac" << -102 << net << false;
+        QTest::newRow("the user took the panel away") << "sbfud" << -102 << net << false;
+    }
+
+    void whatComesBackByItself()
+    {
+        QFETCH(QString, events);
+        QFETCH(int, code);
+        QFETCH(Domain, domain);
+        QFETCH(bool, comesBack);
+        test::ManualTimers timers;
+        LoadOutcome outcome(timers);
+        QSignalSpy retries(&outcome, &LoadOutcome::retryWanted);
+        play(outcome, events, code, domain);
+        QCOMPARE(outcome.comesBackByItself(), comesBack);
+        QCOMPARE(outcome.secondsToRetry().has_value(), comesBack);
+        timers.advance(10min);
+        play(outcome, QStringLiteral("n"));
+        QCOMPARE(retries.size(), comesBack ? 1 : 0);
+        if (!comesBack)
+            QCOMPARE(timers.live(), 0);
+    }
+
+    // Only the tab in front counts down; a hidden one tries once it is shown.
+    void aHiddenTabWaitsUntilShown_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::newRow("failed out of sight") << "bfu";
+        QTest::newRow("hidden before it failed") << "sbhfu";
+        QTest::newRow("hidden while counting down") << "sbfuh";
+        QTest::newRow("hidden while a try was under way") << "sbfubhfu";
+    }
+
+    void aHiddenTabWaitsUntilShown()
+    {
+        QFETCH(QString, events);
+        test::ManualTimers timers;
+        LoadOutcome outcome(timers);
+        QSignalSpy retries(&outcome, &LoadOutcome::retryWanted);
+        play(outcome, events);
+        QVERIFY(outcome.comesBackByItself());
+        QCOMPARE(outcome.secondsToRetry(), std::nullopt);
+        timers.advance(30min);
+        QCOMPARE(retries.size(), 0);
+        QCOMPARE(timers.live(), 0);
+        play(outcome, QStringLiteral("s"));
+        QCOMPARE(retries.size(), 1);
+        // Shown again while that try is on its way: still one.
+        play(outcome, QStringLiteral("hs"));
+        QCOMPARE(retries.size(), 1);
+    }
+
+    // The network is back: every waiting tab tries at once, in front or not,
+    // unless a try of its own is already on its way.
+    void theNetworkBackTriesAtOnce_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<int>("retries");
+        QTest::newRow("in front, counting down") << "sbfun" << 1;
+        QTest::newRow("hidden") << "bfun" << 1;
+        QTest::newRow("a load under way") << "sbfubn" << 0;
+        QTest::newRow("twice, the try not begun yet") << "sbfunn" << 1;
+        QTest::newRow("twice, the first try failed") << "sbfunbfun" << 2;
+        QTest::newRow("nothing failed") << "sban" << 0;
+        QTest::newRow("nothing loaded yet") << "sn" << 0;
+    }
+
+    void theNetworkBackTriesAtOnce()
+    {
+        QFETCH(QString, events);
+        test::ManualTimers timers;
+        LoadOutcome outcome(timers);
+        QSignalSpy retries(&outcome, &LoadOutcome::retryWanted);
+        play(outcome, events);
+        QTEST(int(retries.size()), "retries");
+        // The countdown that the try replaced is gone.
+        QCOMPARE(outcome.secondsToRetry(), std::nullopt);
+    }
+
+    // "Qayta urinish" tries at once: the countdown gives way to it, and starts
+    // again, one step on, if it fails too.
+    void theButtonTakesTheCountdownsPlace()
+    {
+        test::ManualTimers timers;
+        LoadOutcome outcome(timers);
+        QSignalSpy retries(&outcome, &LoadOutcome::retryWanted);
+        play(outcome, QStringLiteral("sbfu"));
+        timers.advance(1s);
+        QCOMPARE(outcome.secondsToRetry(), std::optional<int>(1));
+        play(outcome, QStringLiteral("db"));
+        QCOMPARE(outcome.secondsToRetry(), std::nullopt);
+        timers.advance(5min);
+        QCOMPARE(retries.size(), 0);
+        play(outcome, QStringLiteral("fu"));
+        QCOMPARE(outcome.panel(), LoadOutcome::Panel::Unreachable);
+        QCOMPARE(outcome.secondsToRetry(), std::optional<int>(4));
+        timers.advance(4s);
+        QCOMPARE(retries.size(), 1);
+    }
+
+    // A closed tab tries nothing more, whatever comes.
+    void aClosedTabNeverTries_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::newRow("counting down") << "sbfu";
+        QTest::newRow("hidden") << "bfu";
+        QTest::newRow("a try under way") << "sbfub";
+    }
+
+    void aClosedTabNeverTries()
+    {
+        QFETCH(QString, events);
+        test::ManualTimers timers;
+        LoadOutcome outcome(timers);
+        QSignalSpy retries(&outcome, &LoadOutcome::retryWanted);
+        play(outcome, events);
+        play(outcome, QStringLiteral("l"));
+        QCOMPARE(timers.live(), 0);
+        // Its last load may still end while the tab goes.
+        play(outcome, QStringLiteral("fuhsn"));
+        timers.advance(30min);
+        QCOMPARE(retries.size(), 0);
+        QVERIFY(!outcome.comesBackByItself());
+    }
+
+    // A try that is answered ends the waiting: the page shows, and a later
+    // failure starts from the first wait again.
+    void anAnsweredTryEndsTheWaiting()
+    {
+        test::ManualTimers timers;
+        LoadOutcome outcome(timers);
+        QSignalSpy retries(&outcome, &LoadOutcome::retryWanted);
+        play(outcome, QStringLiteral("sbfu"));
+        timers.advance(2s);
+        play(outcome, QStringLiteral("bfu"));
+        QCOMPARE(outcome.secondsToRetry(), std::optional<int>(4));
+        timers.advance(4s);
+        QCOMPARE(retries.size(), 2);
+        play(outcome, QStringLiteral("ba"));
+        QCOMPARE(outcome.panel(), LoadOutcome::Panel::None);
+        QVERIFY(!outcome.comesBackByItself());
+        QCOMPARE(outcome.secondsToRetry(), std::nullopt);
+        QCOMPARE(timers.live(), 0);
+        play(outcome, QStringLiteral("nhs"));
+        timers.advance(30min);
+        QCOMPARE(retries.size(), 2);
+        // A fresh page (the stored data cleared) that cannot be reached waits
+        // from the start.
+        play(outcome, QStringLiteral("pbfu"));
+        QCOMPARE(outcome.secondsToRetry(), std::optional<int>(2));
     }
 };
 

@@ -56,4 +56,26 @@ QString unreachableReason(QWebEngineLoadingInfo::ErrorDomain domain, int code)
     return QStringLiteral("Sahifani yuklab bo'lmadi.");
 }
 
+bool isPassingFailure(QWebEngineLoadingInfo::ErrorDomain domain, int code)
+{
+    if (domain != QWebEngineLoadingInfo::ConnectionErrorDomain)
+        return false;
+    switch (code) {
+    case InternetDisconnected:
+    case NameNotResolved:
+    case NameResolutionFailed:
+    case TimedOut:
+    case ConnectionClosed:
+    case ConnectionReset:
+    case ConnectionRefused:
+    case ConnectionFailed:
+    case AddressUnreachable:
+    case ConnectionTimedOut:
+    case EmptyResponse:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace zv

@@ -3,8 +3,45 @@
 #include "views/web/load_failure.h"
 
 #include <algorithm>
+#include <array>
 
 namespace zv {
+
+namespace {
+
+// Soon at first, for a network that only blinked; then no more than once a
+// minute, which a server that is down for a while does not notice.
+constexpr std::array<int, 6> retryDelaysS{2, 4, 8, 16, 30, 60};
+
+constexpr std::chrono::seconds tickLength{1};
+
+} // namespace
+
+LoadOutcome::LoadOutcome(const TimerSource& timers, QObject* parent)
+    : QObject(parent)
+    , m_timers(timers)
+{
+}
+
+LoadOutcome::~LoadOutcome() = default;
+
+std::chrono::seconds LoadOutcome::retryDelay(int failures)
+{
+    const int index = std::clamp(failures - 1, 0, int(retryDelaysS.size()) - 1);
+    return std::chrono::seconds(retryDelaysS[std::size_t(index)]);
+}
+
+bool LoadOutcome::comesBackByItself() const
+{
+    return m_panel == Panel::Unreachable && m_passes && !m_left;
+}
+
+std::optional<int> LoadOutcome::secondsToRetry() const
+{
+    if (!m_tick)
+        return std::nullopt;
+    return m_secondsLeft;
+}
 
 void LoadOutcome::loadBegan()
 {
@@ -12,18 +49,23 @@ void LoadOutcome::loadBegan()
     m_failure.reset();
     m_redirectRefused = false;
     m_fileRefused = false;
+    m_retryAsked = false;
+    keepCountdown();
 }
 
 void LoadOutcome::loadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code)
 {
-    m_failure = unreachableReason(domain, code);
+    m_failure = Failure{unreachableReason(domain, code), isPassingFailure(domain, code)};
 }
 
 void LoadOutcome::fileRefused()
 {
     m_fileRefused = true;
-    if (!m_hasShownPage && m_loadsUnderway == 0)
+    if (!m_hasShownPage && m_loadsUnderway == 0) {
+        m_passingFailures = 0;
         show(Panel::Unreachable, unshownReason());
+    }
+    keepCountdown();
 }
 
 bool LoadOutcome::loadEnded(bool answered)
@@ -32,12 +74,16 @@ bool LoadOutcome::loadEnded(bool answered)
     const bool latest = m_loadsUnderway == 0;
     if (answered) {
         m_hasShownPage = true;
+        m_passingFailures = 0;
         if (m_panel == Panel::Unreachable)
             show(Panel::None, {});
     } else if (latest && !m_hasShownPage) {
         // A page already shown stays as it is; a tab that never showed one says why.
-        show(Panel::Unreachable, unshownReason());
+        const Failure why = unshownReason();
+        m_passingFailures = why.passes ? m_passingFailures + 1 : 0;
+        show(Panel::Unreachable, why);
     }
+    keepCountdown();
     return latest;
 }
 
@@ -48,34 +94,108 @@ void LoadOutcome::rendererCrashed()
         emit reloadWanted();
         return;
     }
-    show(Panel::Crash, QStringLiteral("Sahifa kutilmaganda to'xtadi."));
+    show(Panel::Crash, {QStringLiteral("Sahifa kutilmaganda to'xtadi."), false});
+    keepCountdown();
 }
 
 void LoadOutcome::pageReplaced()
 {
     m_hasShownPage = false;
     m_loadsUnderway = 0;
+    m_passingFailures = 0;
+    // The fresh page starts a load of its own.
+    if (std::exchange(m_tick, nullptr))
+        emit countdownChanged();
 }
 
 void LoadOutcome::dismissPanel()
 {
     show(Panel::None, {});
+    keepCountdown();
 }
 
-QString LoadOutcome::unshownReason() const
+void LoadOutcome::tabShown()
+{
+    // A tab that waited out of sight tries as soon as it is seen.
+    if (!std::exchange(m_inFront, true) && mayRetryNow())
+        retryNow();
+    else
+        keepCountdown();
+}
+
+void LoadOutcome::tabHidden()
+{
+    m_inFront = false;
+    keepCountdown();
+}
+
+void LoadOutcome::networkReturned()
+{
+    if (mayRetryNow())
+        retryNow();
+}
+
+void LoadOutcome::leave()
+{
+    m_left = true;
+    keepCountdown();
+}
+
+LoadOutcome::Failure LoadOutcome::unshownReason() const
 {
     if (m_fileRefused)
-        return fileLinkReason;
+        return {fileLinkReason, false};
     if (m_redirectRefused)
-        return offPlatformRedirectReason;
-    return m_failure.value_or(stoppedLoadReason);
+        return {offPlatformRedirectReason, false};
+    return m_failure.value_or(Failure{stoppedLoadReason, false});
 }
 
-void LoadOutcome::show(Panel panel, const QString& reason)
+void LoadOutcome::show(Panel panel, const Failure& why)
 {
     m_panel = panel;
-    m_reason = reason;
+    m_reason = why.reason;
+    m_passes = why.passes;
     emit panelChanged();
+}
+
+bool LoadOutcome::mayRetryNow() const
+{
+    // One try at a time: a load under way is one, whoever started it.
+    return comesBackByItself() && m_loadsUnderway == 0 && !m_retryAsked;
+}
+
+void LoadOutcome::keepCountdown()
+{
+    if (!mayRetryNow() || !m_inFront) {
+        if (std::exchange(m_tick, nullptr))
+            emit countdownChanged();
+        return;
+    }
+    if (m_tick)
+        return;
+    m_secondsLeft = int(retryDelay(m_passingFailures).count());
+    m_tick = m_timers.start(tickLength, [this] { tick(); });
+    emit countdownChanged();
+}
+
+void LoadOutcome::tick()
+{
+    // Kept, not dropped, from inside its own call.
+    m_spentTick = std::move(m_tick);
+    if (--m_secondsLeft > 0) {
+        m_tick = m_timers.start(tickLength, [this] { tick(); });
+        emit countdownChanged();
+        return;
+    }
+    retryNow();
+}
+
+void LoadOutcome::retryNow()
+{
+    m_retryAsked = true;
+    m_tick.reset();
+    emit countdownChanged();
+    emit retryWanted();
 }
 
 } // namespace zv

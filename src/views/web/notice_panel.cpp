@@ -11,6 +11,7 @@ NoticePanel::NoticePanel(Icon icon, const QString& buttonText, QWidget* parent)
     : QWidget(parent)
     , m_title(new QLabel(this))
     , m_text(new QLabel(this))
+    , m_note(new QLabel(this))
     , m_button(new OutlinedButton(buttonText, Icon::Reload, this))
 {
     setAutoFillBackground(true);
@@ -21,7 +22,7 @@ NoticePanel::NoticePanel(Icon icon, const QString& buttonText, QWidget* parent)
     auto* picture = new QLabel(this);
     picture->setPixmap(makeIcon(icon, QColor::fromRgba(0xFF9CA3AF)).pixmap(44, 44));
     picture->setAlignment(Qt::AlignCenter);
-    for (QLabel* label : {m_title, m_text}) {
+    for (QLabel* label : {m_title, m_text, m_note}) {
         // Never markup: the reason may carry outside text one day.
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
@@ -29,6 +30,9 @@ NoticePanel::NoticePanel(Icon icon, const QString& buttonText, QWidget* parent)
     }
     m_title->setStyleSheet(QStringLiteral("color: #111827; font-size: 18px; font-weight: 600;"));
     m_text->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 14px;"));
+    m_note->setStyleSheet(QStringLiteral("color: #9CA3AF; font-size: 13px;"));
+    m_note->setObjectName(QStringLiteral("noticeNote"));
+    m_note->hide();
     connect(m_button, &OutlinedButton::clicked, this, &NoticePanel::buttonClicked);
 
     // The texts take the column's whole width, centred inside it: a wrapped label
@@ -41,6 +45,8 @@ NoticePanel::NoticePanel(Icon icon, const QString& buttonText, QWidget* parent)
     column->addWidget(m_title);
     column->addSpacing(6);
     column->addWidget(m_text);
+    column->addSpacing(6);
+    column->addWidget(m_note);
     column->addSpacing(20);
     column->addWidget(m_button, 0, Qt::AlignHCenter);
     column->addStretch(3);
@@ -51,6 +57,17 @@ void NoticePanel::setTexts(const QString& title, const QString& text)
     m_title->setText(title);
     m_title->setVisible(!title.isEmpty());
     m_text->setText(text);
+}
+
+void NoticePanel::setNote(const QString& note)
+{
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+}
+
+QString NoticePanel::note() const
+{
+    return m_note->text();
 }
 
 QString NoticePanel::title() const

@@ -19,8 +19,11 @@ public:
 
     // An empty title shows the text alone.
     void setTexts(const QString& title, const QString& text);
+    // A smaller line or two under the text; empty: none.
+    void setNote(const QString& note);
     QString title() const;
     QString text() const;
+    QString note() const;
     OutlinedButton* button() const { return m_button; }
 
 signals:
@@ -29,6 +32,7 @@ signals:
 private:
     QLabel* m_title;
     QLabel* m_text;
+    QLabel* m_note;
     OutlinedButton* m_button;
 };
 

@@ -2,6 +2,7 @@
 
 #include "models/web_view_model.h"
 #include "platform/first_frame.h"
+#include "platform/network_reachability.h"
 #include "platform/web_profile.h"
 #include "utils/history_stream.h"
 #include "utils/log.h"
@@ -42,17 +43,25 @@ protected:
 } // namespace
 
 TabPage::TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start,
-                 const TimerSource& timers)
+                 const TimerSource& timers, NetworkReachability* network)
     : m_tab(&tab)
     , m_profile(profile)
     , m_host(host)
     , m_timers(timers)
+    , m_outcome(timers)
 {
     connect(&m_outcome, &LoadOutcome::reloadWanted, this, [this] {
         if (m_page)
             m_page->triggerAction(QWebEnginePage::Reload);
     });
     connect(&profile, &WebProfile::profileReplaced, this, &TabPage::moveToProfile);
+    // A page the network kept away is loaded again, as the panel's button does.
+    connect(&m_outcome, &LoadOutcome::retryWanted, this, [this] {
+        if (!m_left)
+            reload();
+    });
+    if (network)
+        connect(network, &NetworkReachability::returned, &m_outcome, &LoadOutcome::networkReturned);
     // Making the page and starting its load hold the UI thread for several
     // milliseconds. The engine view waits with its page: a view without one
     // would make one of its own on the engine's default profile. A reopened
@@ -76,12 +85,18 @@ TabPage::~TabPage()
 
 void TabPage::tabShown(bool exposed)
 {
+    m_outcome.tabShown();
     if (!std::exchange(m_startsWhenShown, false))
         return;
     // Shown at start, before the window is on screen: the view joins once the
     // page has loaded, as a first page's does (one joining a window not yet
     // exposed is left unmapped).
     makePage(exposed ? ViewJoin::AtOnce : ViewJoin::AfterFirstLoad);
+}
+
+void TabPage::tabHidden()
+{
+    m_outcome.tabHidden();
 }
 
 WebPage* TabPage::ensurePage()
@@ -173,6 +188,7 @@ void TabPage::leave()
 {
     if (std::exchange(m_left, true))
         return;
+    m_outcome.leave();
     // Nothing may ask the user about a tab that is gone.
     if (m_page)
         m_page->refuseRequests();

@@ -13,6 +13,7 @@ class QWidget;
 
 namespace zv {
 
+class NetworkReachability;
 class WebPage;
 class WebProfile;
 class WebViewModel;
@@ -43,9 +44,9 @@ public:
     static constexpr int viewJoinWaitMs = 1000;
 
     // `host` is the tab's widget: the view's parent once it joins, and what
-    // shows the next frame.
+    // shows the next frame. `network`, if any, tells when the network is back.
     TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start,
-            const TimerSource& timers);
+            const TimerSource& timers, NetworkReachability* network = nullptr);
     ~TabPage() override;
 
     QWebEngineView* view() const { return m_view; }
@@ -56,6 +57,8 @@ public:
 
     // The tab was shown; `exposed`: its window is on screen.
     void tabShown(bool exposed);
+    // The tab went out of sight.
+    void tabHidden();
     void leave();
     bool hasLeft() const { return m_left; }
     // Loads the page again; a page that has shown nothing loads its address.

@@ -14,8 +14,23 @@
 
 namespace zv {
 
+namespace {
+
+// What the unreachable panel adds for a page that comes back by itself.
+QString comingBackNote(const LoadOutcome& outcome)
+{
+    if (!outcome.comesBackByItself())
+        return {};
+    QString note = QStringLiteral("Ulanish tiklanganda sahifa o'zi yuklanadi.");
+    if (const std::optional<int> seconds = outcome.secondsToRetry())
+        note += QStringLiteral("\n%1 soniyadan keyin qayta urinamiz").arg(*seconds);
+    return note;
+}
+
+} // namespace
+
 WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, PageStart start,
-                       const TimerSource& timers)
+                       const TimerSource& timers, NetworkReachability* network)
     : QWidget(parent)
 {
     setAutoFillBackground(true);
@@ -31,7 +46,7 @@ WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, 
     m_scrollTimer.setInterval(scrollIntervalMs);
     connect(&m_scrollTimer, &QTimer::timeout, this, [this] { emit scrolled(m_lastScrollY); });
 
-    m_life = std::make_unique<TabPage>(tab, profile, *this, start, timers);
+    m_life = std::make_unique<TabPage>(tab, profile, *this, start, timers, network);
     m_controller = new WebViewController(*this);
     TabPage* life = m_life.get();
     connect(life, &TabPage::viewWanted, this, &WebViewTab::joinView);
@@ -47,6 +62,7 @@ WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, 
             emit messageRequested(QStringLiteral("Chop etib bo'lmadi"), status::red);
     });
     connect(&life->outcome(), &LoadOutcome::panelChanged, this, &WebViewTab::showOutcome);
+    connect(&life->outcome(), &LoadOutcome::countdownChanged, this, &WebViewTab::showOutcome);
 }
 
 WebViewTab::~WebViewTab()
@@ -62,6 +78,13 @@ void WebViewTab::showEvent(QShowEvent* event)
         return;
     const QWindow* handle = window()->windowHandle();
     m_life->tabShown(handle && handle->isExposed());
+}
+
+void WebViewTab::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_life)
+        m_life->tabHidden();
 }
 
 QWebEngineView* WebViewTab::view() const
@@ -156,6 +179,7 @@ void WebViewTab::showOutcome()
             panel(m_unreachable, Icon::CloudOff, QStringLiteral("unreachablePanel"),
                   QStringLiteral("Qayta urinish"), QStringLiteral("retryButton"));
         shown->setTexts(QStringLiteral("Sahifa ochilmadi"), outcome.reason());
+        shown->setNote(comingBackNote(outcome));
         shown->show();
         shown->raise();
         return;

@@ -14,6 +14,7 @@ class QWebEngineView;
 
 namespace zv {
 
+class NetworkReachability;
 class NoticePanel;
 class PageController;
 class WebPage;
@@ -39,9 +40,12 @@ public:
     static constexpr int scrollIntervalMs = 100;
     static constexpr int viewJoinWaitMs = TabPage::viewJoinWaitMs;
 
-    // `timers` time what the page's life waits for (a print that never ends).
+    // `timers` time what the page's life waits for (a print that never ends, the
+    // next try at a page the network kept away); `network`, if any, tells when
+    // the network is back.
     WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent = nullptr,
-               PageStart start = PageStart::Now, const TimerSource& timers = TimerSource::system());
+               PageStart start = PageStart::Now, const TimerSource& timers = TimerSource::system(),
+               NetworkReachability* network = nullptr);
     ~WebViewTab() override;
 
     QWebEngineView* view() const;
@@ -94,6 +98,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void joinView();
