@@ -1,6 +1,7 @@
 #include "engine_environment.h"
 #include "history_rows.h"
 #include "log_capture.h"
+#include "manual_timers.h"
 #include "settle.h"
 #include "tab_harness.h"
 
@@ -340,7 +341,9 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, reason);
         QFETCH(bool, stop);
-        TabHarness h(address);
+        // No try by itself comes between the user's.
+        const ManualTimers timers;
+        TabHarness h(address, {800, 600}, PageStart::Now, timers);
         if (stop) {
             QTRY_COMPARE(server().countOf(QStringLiteral("zarvona.test"), QUrl(address).path()), 1);
             h.page()->triggerAction(QWebEnginePage::Stop);

@@ -30,10 +30,12 @@ namespace {
 
 // The app's own collaborators, on the test engine's profile, with no start page:
 // the tests open their own tabs.
-ZVBrowserApp::Collaborators testCollaborators(const TimerSource* timers)
+ZVBrowserApp::Collaborators testCollaborators(const TimerSource* timers,
+                                              NetworkReachability* network)
 {
     ZVBrowserApp::Collaborators collaborators;
     collaborators.timers = timers;
+    collaborators.network = network;
     collaborators.profile = &EngineEnvironment::current().profile();
     collaborators.settings.load = [] {
         BrowserSettings settings = SettingsService::defaults();
@@ -45,9 +47,9 @@ ZVBrowserApp::Collaborators testCollaborators(const TimerSource* timers)
 
 } // namespace
 
-AppHarness::AppHarness(const QSize& size, const TimerSource* timers)
+AppHarness::AppHarness(const QSize& size, const TimerSource* timers, NetworkReachability* network)
     : appearance(SystemAppearance::createForPlatform(nullptr))
-    , root(new ZVBrowserApp(theme, *appearance, testCollaborators(timers), &window))
+    , root(new ZVBrowserApp(theme, *appearance, testCollaborators(timers, network), &window))
 {
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -15,8 +15,10 @@ namespace zv::test {
 // The app's root view on the test engine's profile, in a window of its own.
 class AppHarness {
 public:
-    // `timers`: none, the system's.
-    explicit AppHarness(const QSize& size = {1200, 800}, const TimerSource* timers = nullptr);
+    // `timers`: none, the system's. `network`: what tells the tabs the network is
+    // back; none, nothing does.
+    explicit AppHarness(const QSize& size = {1200, 800}, const TimerSource* timers = nullptr,
+                        NetworkReachability* network = nullptr);
     ~AppHarness();
 
     QWidget window;

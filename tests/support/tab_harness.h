@@ -14,8 +14,11 @@ namespace zv::test {
 // One web view tab in a window of its own, on the app's web profile.
 class TabHarness {
 public:
+    // `timers` time the tab's waits (the next try at a page that could not be
+    // reached among them).
     explicit TabHarness(const QString& url, const QSize& size = {800, 600},
-                        PageStart start = PageStart::Now);
+                        PageStart start = PageStart::Now,
+                        const TimerSource& timers = TimerSource::system());
     ~TabHarness();
 
     BrowserModel browser;
