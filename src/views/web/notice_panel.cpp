@@ -30,7 +30,7 @@ NoticePanel::NoticePanel(Icon icon, const QString& buttonText, QWidget* parent)
     }
     m_title->setStyleSheet(QStringLiteral("color: #111827; font-size: 18px; font-weight: 600;"));
     m_text->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 14px;"));
-    m_note->setStyleSheet(QStringLiteral("color: #9CA3AF; font-size: 13px;"));
+    m_note->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 13px;"));
     m_note->setObjectName(QStringLiteral("noticeNote"));
     m_note->hide();
     connect(m_button, &OutlinedButton::clicked, this, &NoticePanel::buttonClicked);
