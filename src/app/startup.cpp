@@ -56,8 +56,14 @@ void Startup::run()
     collaborators.profile = m_webProfile.get();
     collaborators.deepLinks = m_links;
     collaborators.timers = m_timers;
-    m_network = NetworkReachability::watchSystem();
-    collaborators.network = m_network.get();
+    collaborators.network = &m_network;
+    // Loading the system's backend (a plugin, a bus or a netlink socket) waits
+    // for the first frame too.
+    afterFirstFrame(m_window, false, [this] {
+        m_systemNetwork = NetworkReachability::watchSystem();
+        QObject::connect(m_systemNetwork.get(), &NetworkReachability::returned, &m_network,
+                         &NetworkReachability::returned);
+    });
     // The tabs of a run that ended abnormally, if they belong to the servers
     // selected now (a store that cannot say counts as production).
     const QString sessionFolder = SessionFile::defaultFolder();

@@ -2,6 +2,7 @@
 
 #include "app/zv_browser_app.h"
 #include "models/theme_model.h"
+#include "platform/network_reachability.h"
 #include "platform/web_profile.h"
 #include "platform/window_manager.h"
 #include "utils/timer.h"
@@ -15,7 +16,6 @@ class QMainWindow;
 namespace zv {
 
 class DeepLinkSource;
-class NetworkReachability;
 class SessionKeeper;
 class SessionTracker;
 class SystemAppearance;
@@ -50,7 +50,9 @@ private:
     WindowManager m_windowManager;
     ThemeModel m_themeModel;
     std::unique_ptr<WebProfile> m_webProfile;
-    std::unique_ptr<NetworkReachability> m_network;
+    // What the tabs hear of the network; the system's watcher tells it once loaded.
+    NetworkReachability m_network;
+    std::unique_ptr<NetworkReachability> m_systemNetwork;
     std::unique_ptr<SessionKeeper> m_sessionKeeper;
     std::unique_ptr<SessionTracker> m_sessionTracker;
     bool m_sessionEnded = false;
