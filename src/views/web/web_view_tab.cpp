@@ -62,7 +62,10 @@ WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, 
             emit messageRequested(QStringLiteral("Chop etib bo'lmadi"), status::red);
     });
     connect(&life->outcome(), &LoadOutcome::panelChanged, this, &WebViewTab::showOutcome);
-    connect(&life->outcome(), &LoadOutcome::countdownChanged, this, &WebViewTab::showOutcome);
+    connect(&life->outcome(), &LoadOutcome::countdownChanged, this, [this] {
+        if (m_unreachable && m_life->outcome().panel() == LoadOutcome::Panel::Unreachable)
+            m_unreachable->setNote(comingBackNote(m_life->outcome()));
+    });
 }
 
 WebViewTab::~WebViewTab()
