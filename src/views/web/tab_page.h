@@ -35,8 +35,9 @@ enum class PageStart { Now, AfterNextFrame };
 // from, when its view should join the tab, the move to a fresh profile when the
 // stored data are cleared, the hand-over of its view to a print job, and
 // leaving. It owns the view, the WebPage in it and the hold on their profile,
-// keeps the tab's model in step with the page, and tells its LoadOutcome what
-// each load did. The tab's widget lays the view out when asked.
+// keeps the tab's model in step with the page, tells its LoadOutcome what each
+// load did (and whether the tab is in sight), and loads again when it asks. The
+// tab's widget lays the view out when asked.
 class TabPage : public QObject {
     Q_OBJECT
 public:
