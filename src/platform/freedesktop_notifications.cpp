@@ -73,7 +73,8 @@ struct FreedesktopNotifications::Shown {
     uint id = 0;    // the service's, once it answered
     QString sender; // the service's unique name on the bus, from its answer
     bool sending = false;
-    bool resend = false; // the page replaced it while its call was under way
+    bool resend = false;  // the page replaced it while its call was under way
+    bool waiting = false; // for the service's capabilities, asked first
     bool shownToPage = false;
 };
 
@@ -115,6 +116,8 @@ void FreedesktopNotifications::show(std::unique_ptr<QWebEngineNotification> noti
             [this, shown] { closedByPage(shown); });
     if (shown->sending)
         shown->resend = true;
+    else if (!m_capabilitiesKnown)
+        shown->waiting = true;
     else
         send(*shown);
 }
@@ -138,6 +141,20 @@ void FreedesktopNotifications::askCapabilities()
                 const QDBusPendingReply<QStringList> reply = *answer;
                 if (!reply.isError())
                     m_escapeBody = reply.value().contains(QStringLiteral("body-markup"));
+                m_capabilitiesKnown = true;
+                // Whatever came meanwhile; without a service each call fails
+                // and says so.
+                std::vector<Shown*> waiting;
+                for (const auto& entry : m_shown) {
+                    if (std::exchange(entry->waiting, false))
+                        waiting.push_back(entry.get());
+                }
+                for (Shown* shown : waiting) {
+                    if (shown->page)
+                        send(*shown);
+                    else
+                        forget(shown);
+                }
             });
 }
 
@@ -197,7 +214,8 @@ void FreedesktopNotifications::closedByPage(Shown* shown)
     shown->page.release()->deleteLater();
     if (shown->sending)
         return;
-    closeOnDesktop(shown->id);
+    if (shown->id)
+        closeOnDesktop(shown->id);
     forget(shown);
 }
 
@@ -207,7 +225,8 @@ void FreedesktopNotifications::withdrawAll()
     for (const auto& entry : m_shown) {
         entry->page.reset();
         if (!entry->sending) {
-            closeOnDesktop(entry->id);
+            if (entry->id)
+                closeOnDesktop(entry->id);
             done.push_back(entry.get());
         }
     }

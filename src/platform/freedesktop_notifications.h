@@ -47,7 +47,9 @@ private:
     QDBusConnection m_bus;
     std::vector<std::unique_ptr<Shown>> m_shown;
     bool m_capabilitiesAsked = false;
-    // Page text is escaped unless the service said it shows markup as it is.
+    // Notifications wait for the answer: the body is escaped where the service
+    // reads markup in it ("body-markup"), and shown as it is elsewhere.
+    bool m_capabilitiesKnown = false;
     bool m_escapeBody = true;
 };
 
