@@ -7,6 +7,7 @@ class QWidget;
 namespace zv {
 
 class BrowserModel;
+class PermissionStore;
 class WebProfile;
 class WebViewModel;
 
@@ -14,6 +15,7 @@ class WebViewModel;
 // scrolling and full screen to the browser model, its visits to the history.
 WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
                         QWidget* parent, PageStart start = PageStart::Now,
-                        const TimerSource& timers = TimerSource::system());
+                        const TimerSource& timers = TimerSource::system(),
+                        PermissionStore* permissions = nullptr);
 
 } // namespace zv

@@ -9,9 +9,11 @@
 
 namespace zv::test {
 
-TabHarness::TabHarness(const QString& url, const QSize& size, PageStart start)
+TabHarness::TabHarness(const QString& url, const QSize& size, PageStart start,
+                       PermissionStore* permissions)
     : model(browser.addTab(url))
-    , tab(makeTabView(*model, browser, EngineEnvironment::current().profile(), &window, start))
+    , tab(makeTabView(*model, browser, EngineEnvironment::current().profile(), &window, start,
+                      TimerSource::system(), permissions))
     , m_loadEnds(tab, &WebViewTab::pageLoadEnded)
 {
     auto* layout = new QVBoxLayout(&window);

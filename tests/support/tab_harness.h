@@ -14,8 +14,9 @@ namespace zv::test {
 // One web view tab in a window of its own, on the app's web profile.
 class TabHarness {
 public:
+    // `permissions`: the answers pages' requests get; none refuses them all.
     explicit TabHarness(const QString& url, const QSize& size = {800, 600},
-                        PageStart start = PageStart::Now);
+                        PageStart start = PageStart::Now, PermissionStore* permissions = nullptr);
     ~TabHarness();
 
     BrowserModel browser;

@@ -10,12 +10,15 @@
 
 #include <memory>
 
+class QStackedLayout;
 class QWebEngineView;
 
 namespace zv {
 
 class NoticePanel;
 class PageController;
+class PermissionBar;
+class PermissionStore;
 class WebPage;
 class WebProfile;
 class WebViewModel;
@@ -39,9 +42,11 @@ public:
     static constexpr int scrollIntervalMs = 100;
     static constexpr int viewJoinWaitMs = TabPage::viewJoinWaitMs;
 
-    // `timers` time what the page's life waits for (a print that never ends).
+    // `timers` time what the page's life waits for (a print that never ends);
+    // `permissions` keeps the user's answers to pages' requests (none: refused).
     WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent = nullptr,
-               PageStart start = PageStart::Now, const TimerSource& timers = TimerSource::system());
+               PageStart start = PageStart::Now, const TimerSource& timers = TimerSource::system(),
+               PermissionStore* permissions = nullptr);
     ~WebViewTab() override;
 
     QWebEngineView* view() const;
@@ -61,6 +66,9 @@ public:
     bool hasShownPage() const;
     // The panel shown in place of a page that could not be reached, if any.
     NoticePanel* unreachablePanel() const { return m_unreachable; }
+    // The bar above the page that asks what a page asked for; none until the
+    // first question.
+    PermissionBar* permissionBar() const { return m_permissionBar; }
 
     // The tab is closed: it stops listening and drops what it has pending (a page
     // still to make), though it may stay up until the next frame.
@@ -94,16 +102,21 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void joinView();
     void showOutcome();
     NoticePanel* panel(NoticePanel*& panel, Icon icon, const QString& name,
                        const QString& buttonText, const QString& buttonName);
+    void showPermissionBar(const PermissionRequest& request);
     void onScroll(int y);
     void showContextMenu(const QPoint& position);
 
     std::unique_ptr<TabPage> m_life;
+    // The view and the panels in its place, under the permission bar.
+    QStackedLayout* m_stack;
+    PermissionBar* m_permissionBar = nullptr;
     PageController* m_controller = nullptr;
     NoticePanel* m_crashMessage = nullptr;
     NoticePanel* m_unreachable = nullptr;
