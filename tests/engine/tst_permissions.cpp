@@ -2,6 +2,7 @@
 #include "tab_harness.h"
 
 #include "platform/application_naming.h"
+#include "platform/web_profile.h"
 #include "services/permission_store.h"
 #include "views/web/permission_bar.h"
 
@@ -151,7 +152,7 @@ private slots:
             {"microphone", "tracks:1", "error:NotAllowedError", {"microphone"}},
             {"both", "tracks:2", "error:NotAllowedError", {"camera", "microphone"}},
             {"location", "position", "error:denied", {"location"}},
-            {"screen", "*", "error:NotAllowedError", {"screen"}},
+            {"screen", "tracks:1", "error:NotAllowedError", {"screen"}},
         };
         for (const Feature& f : features) {
             const QString kind = QString::fromLatin1(f.kind);
@@ -212,13 +213,7 @@ private slots:
                                     ? QStringLiteral("permissionAllowButton")
                                     : QStringLiteral("permissionDenyButton"));
                 QTRY_VERIFY(!barShows(*harness));
-                if (seen == QLatin1String("*"))
-                    QTRY_VERIFY_WITH_TIMEOUT(outcomeOf(*harness) != QLatin1String("asked"), 20000);
-                else
-                    QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(*harness), seen, 20000);
-                if (seen == QLatin1String("*"))
-                    QVERIFY2(outcomeOf(*harness) != QLatin1String("error:NotAllowedError"),
-                             qPrintable(outcomeOf(*harness)));
+                QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(*harness), seen, 20000);
             }
         }
 
@@ -339,6 +334,34 @@ private slots:
         QCOMPARE(harness.runScript(QStringLiteral("Notification.permission")).toString(),
                  QStringLiteral("default"));
         QVERIFY(store->answers().isEmpty());
+    }
+
+    // Clearing the stored data moves every page to a fresh profile: the
+    // answers stay, and the fresh profile is told them. Last: it replaces the
+    // profile the other cases use.
+    void clearingKeepsTheAnswers()
+    {
+        const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
+        MemoryStore disk;
+        disk.entries.insert(host + QStringLiteral("/notifications"), QStringLiteral("granted"));
+        std::unique_ptr<PermissionStore> store = disk.open();
+        TabHarness harness(QStringLiteral("https://%1/ask?kind=notifications").arg(host),
+                           QSize{800, 600}, PageStart::Now, store.get());
+        QVERIFY(harness.waitForLoadEnd());
+        QWebEngineProfile* before = harness.page()->profile();
+        bool cleared = false;
+        EngineEnvironment::current().profile().clearAllCaches(
+            [&](bool ok, const QString&) { cleared = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(cleared, 20000);
+        QVERIFY(harness.waitForLoadEnd());
+        QVERIFY(harness.page()->profile() != before);
+        QCOMPARE(harness.runScript(QStringLiteral("Notification.permission")).toString(),
+                 QStringLiteral("granted"));
+        QCOMPARE(store->answers().size(), 1);
+        QTRY_VERIFY(harness.tab->view()->focusProxy());
+        harness.click();
+        QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(harness), QStringLiteral("result:granted"), 20000);
+        QVERIFY(!harness.tab->permissionBar());
     }
 
 private:

@@ -53,8 +53,12 @@ QString PermissionsSection::rowText(const RememberedAnswer& answer)
 
 void PermissionsSection::rebuild()
 {
+    // Later: the click that forgot an answer comes from a button of these rows.
     while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
         delete item;
     }
     const QList<RememberedAnswer> answers = m_store.answers();
@@ -76,7 +80,6 @@ void PermissionsSection::rebuild()
                            " border-radius: 16px; padding: 6px 14px; font-weight: 600; }"
                            " QPushButton:hover { background: #E5E7EB; }"
                            " QPushButton:focus { border: 2px solid #9CA3AF; }"));
-        // The row may go with the store's change: it is rebuilt after the click.
         connect(forget, &QPushButton::clicked, this,
                 [this, host = answer.host, feature = answer.feature] {
                     m_store.forget(host, feature);

@@ -142,7 +142,7 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent, PermissionStore* p
             });
     if (m_permissions) {
         // Forgotten here, asked again next time; the engine's copy goes too.
-        connect(m_permissions, &PermissionStore::forgotten, this,
+        connect(permissions, &PermissionStore::forgotten, this,
                 [this](const QString& host, SiteFeature feature) {
                     if (feature == SiteFeature::Notifications)
                         setFeaturePermission(originOf(host), Notifications, PermissionUnknown);

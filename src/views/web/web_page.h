@@ -4,6 +4,7 @@
 #include "views/web/page_dialog.h"
 #include "views/web/permission_queue.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
@@ -125,7 +126,7 @@ private:
     RequestBurst m_printBurst;
     bool m_printsStopped = false;
     bool m_refusesRequests = false;
-    PermissionStore* m_permissions;
+    QPointer<PermissionStore> m_permissions;
 };
 
 } // namespace zv
