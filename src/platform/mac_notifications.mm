@@ -18,15 +18,15 @@
          withCompletionHandler:(void (^)(UNNotificationPresentationOptions))completionHandler
 {
     // Shown even while the app is in front, as the page asked.
-    completionHandler(UNNotificationPresentationOptionBanner | UNNotificationPresentationOptionList);
+    completionHandler(UNNotificationPresentationOptionBanner
+                      | UNNotificationPresentationOptionList);
 }
 
 - (void)userNotificationCenter:(UNUserNotificationCenter*)center
     didReceiveNotificationResponse:(UNNotificationResponse*)response
              withCompletionHandler:(void (^)(void))completionHandler
 {
-    const QString identifier =
-        QString::fromNSString(response.notification.request.identifier);
+    const QString identifier = QString::fromNSString(response.notification.request.identifier);
     const bool opened =
         [response.actionIdentifier isEqualToString:UNNotificationDefaultActionIdentifier];
     ZVNotificationDelegate* delegate = self;
@@ -54,9 +54,10 @@ MacNotifications::MacNotifications(QObject* parent)
     UNUserNotificationCenter* center = [UNUserNotificationCenter currentNotificationCenter];
     center.delegate = delegate;
     // The system asks the user once; a refusal drops notifications quietly.
-    [center requestAuthorizationWithOptions:(UNAuthorizationOptionAlert | UNAuthorizationOptionSound)
-                          completionHandler:^(BOOL, NSError*) {
-                          }];
+    [center
+        requestAuthorizationWithOptions:(UNAuthorizationOptionAlert | UNAuthorizationOptionSound)
+                      completionHandler:^(BOOL, NSError*){
+                      }];
 }
 
 MacNotifications::~MacNotifications()
@@ -71,10 +72,9 @@ void MacNotifications::show(std::unique_ptr<QWebEngineNotification> notification
 {
     if (!notification)
         return;
-    const QString identifier =
-        notification->tag().isEmpty()
-            ? QString::number(++m_next)
-            : notification->origin().toString() + u'#' + notification->tag();
+    const QString identifier = notification->tag().isEmpty()
+                                   ? QString::number(++m_next)
+                                   : notification->origin().toString() + u'#' + notification->tag();
     remove(identifier);
     UNMutableNotificationContent* content = [[UNMutableNotificationContent alloc] init];
     content.title = notification->title().toNSString();
