@@ -1,8 +1,10 @@
 #include "app/startup.h"
 
+#include "app/notification_clicks.h"
 #include "app/session_tracker.h"
 #include "app/zv_browser_app.h"
 #include "platform/deep_link_source.h"
+#include "platform/desktop_notifications.h"
 #include "platform/first_frame.h"
 #include "platform/network_reachability.h"
 #include "platform/system_appearance.h"
@@ -47,7 +49,9 @@ void Startup::run()
                                              m_windowManager.show();
                                              m_windowManager.focus();
                                          });
-    m_webProfile = std::make_unique<WebProfile>(buildUserAgent());
+    m_webProfile = std::make_unique<WebProfile>(
+        buildUserAgent(), QString(),
+        std::unique_ptr<DesktopNotifications>(DesktopNotifications::createForPlatform()));
     // The engine starts once the first frame is up, while the start page waits
     // for its turn: the window never waits for the engine, nor the page for both.
     afterFirstFrame(m_window, false, [this] { m_webProfile->warmUp(); });
@@ -85,6 +89,12 @@ void Startup::run()
         m_root->browserModel(), m_root->browserScreen(), m_root->serviceFlags(), *m_sessionKeeper);
     if (QCoreApplication* app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, m_root, [this] { endSession(); });
+    QObject::connect(m_webProfile->notifications(), &DesktopNotifications::activated, m_root,
+                     [this](const QUrl& origin) {
+                         bringWindowForward();
+                         showNotificationOrigin(m_root->browserScreen(), m_root->browserModel(),
+                                                origin);
+                     });
     if (m_links) {
         QObject::connect(m_links, &DeepLinkSource::raiseRequested, m_root,
                          [this] { bringWindowForward(); });

@@ -8,9 +8,9 @@ namespace zv {
 
 WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
                         QWidget* parent, PageStart start, const TimerSource& timers,
-                        NetworkReachability* network)
+                        NetworkReachability* network, PermissionStore* permissions)
 {
-    auto* view = new WebViewTab(tab, profile, parent, start, timers, network);
+    auto* view = new WebViewTab(tab, profile, parent, start, timers, network, permissions);
     QObject::connect(view, &WebViewTab::scrolled, &browser, &BrowserModel::onScroll);
     // The page never waits for the history.
     QObject::connect(

@@ -8,6 +8,7 @@ namespace zv {
 
 class BrowserModel;
 class NetworkReachability;
+class PermissionStore;
 class WebProfile;
 class WebViewModel;
 
@@ -17,6 +18,7 @@ class WebViewModel;
 WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
                         QWidget* parent, PageStart start = PageStart::Now,
                         const TimerSource& timers = TimerSource::system(),
-                        NetworkReachability* network = nullptr);
+                        NetworkReachability* network = nullptr,
+                        PermissionStore* permissions = nullptr);
 
 } // namespace zv

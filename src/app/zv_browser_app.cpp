@@ -10,6 +10,7 @@
 #include "platform/web_profile.h"
 #include "screens/browser/browser_screen.h"
 #include "screens/settings/settings_screen.h"
+#include "services/permission_store.h"
 #include "utils/theme.h"
 #include "views/controls/message_bar.h"
 #include "views/web/web_view_tab.h"
@@ -52,13 +53,15 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
         connect(m_browserModel, &BrowserModel::allTabsClosed, freedMemory,
                 &FreedMemoryRelease::request);
         screen.browsingData = profile;
+        m_permissions = new PermissionStore({}, {}, this);
         const TimerSource* timers =
             collaborators.timers ? collaborators.timers : &TimerSource::system();
         NetworkReachability* network = collaborators.network;
         screen.tabViews = [this, profile, timers, network](WebViewModel& tab, QWidget* stack,
                                                            PageStart start) -> TabView {
             WebViewTab* view =
-                makeTabView(tab, *m_browserModel, *profile, stack, start, *timers, network);
+                makeTabView(tab, *m_browserModel, *profile, stack, start, *timers,
+                                           network, m_permissions);
             connect(view, &WebViewTab::openInNewTabRequested, m_browserScreen,
                     &BrowserScreen::openLinkInNewTab);
             connect(view, &WebViewTab::messageRequested, m_messageBar,
@@ -95,7 +98,7 @@ void ZVBrowserApp::pushSettings()
 {
     // The browser screen stays alive underneath, tabs and all.
     auto* page = new SettingsScreen(m_theme, *m_flags, *m_messageBar, m_profile,
-                                    SettingsReader::store(), m_screens);
+                                    SettingsReader::store(), m_permissions, m_screens);
     m_screens->addWidget(page);
     m_screens->setCurrentWidget(page);
     page->setFocus();

@@ -18,6 +18,7 @@ class BrowserScreen;
 class DeepLinkSource;
 class MessageBar;
 class NetworkReachability;
+class PermissionStore;
 class ServiceFlags;
 class SystemAppearance;
 class ThemeModel;
@@ -58,6 +59,8 @@ public:
     BrowserScreen& browserScreen() const { return *m_browserScreen; }
     ServiceFlags& serviceFlags() const { return *m_flags; }
     MessageBar& messageBar() const { return *m_messageBar; }
+    // The answers the user gave pages; none without a web profile.
+    PermissionStore* permissionStore() const { return m_permissions; }
 
     // Whether the theme in force is the dark one.
     bool isDarkThemeApplied() const { return m_darkApplied; }
@@ -74,6 +77,7 @@ private:
     QStackedWidget* m_screens;
     MessageBar* m_messageBar;
     WebProfile* m_profile;
+    PermissionStore* m_permissions = nullptr;
     BrowserScreen* m_browserScreen = nullptr;
     bool m_darkApplied = false;
     bool m_themeApplied = false;

@@ -13,6 +13,12 @@ constexpr int hideBelowOffset = 200;
 constexpr int alwaysShowAtOrAbove = 5;
 constexpr std::chrono::milliseconds toggleInterval{300};
 
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(443) == b.port(443);
+}
+
 } // namespace
 
 BrowserModel::BrowserModel(const Clock& clock, QObject* parent)
@@ -40,6 +46,24 @@ bool BrowserModel::isFullscreen() const
     return tab && tab->isFullscreen();
 }
 
+WebViewModel* BrowserModel::lastUsedTab(const QUrl& origin) const
+{
+    WebViewModel* found = nullptr;
+    for (WebViewModel* tab : m_tabs) {
+        if (!tab->url() || !sameOrigin(*tab->url(), origin))
+            continue;
+        if (!found || m_lastUse.value(tab) > m_lastUse.value(found))
+            found = tab;
+    }
+    return found;
+}
+
+void BrowserModel::markUsed(WebViewModel* tab)
+{
+    if (tab)
+        m_lastUse.insert(tab, ++m_uses);
+}
+
 BrowserModel::Before BrowserModel::before() const
 {
     return {currentTab(), isFullscreen()};
@@ -47,8 +71,10 @@ BrowserModel::Before BrowserModel::before() const
 
 void BrowserModel::tellCurrentAndHeader(const Before& before)
 {
-    if (currentTab() != before.current)
+    if (currentTab() != before.current) {
+        markUsed(currentTab());
         emit currentTabChanged(currentTab());
+    }
     if (isFullscreen() != before.fullscreen)
         emit fullscreenChanged(isFullscreen());
     emit changed();
@@ -99,6 +125,7 @@ void BrowserModel::closeTab(int index)
         return;
     const Before was = before();
     WebViewModel* tab = m_tabs.takeAt(index);
+    m_lastUse.remove(tab);
     dispose(tab);
     const int n = int(m_tabs.size());
     if (n == 0)
@@ -126,6 +153,7 @@ void BrowserModel::closeAllTabs()
     for (WebViewModel* tab : std::as_const(m_tabs))
         dispose(tab);
     m_tabs.clear();
+    m_lastUse.clear();
     m_currentIndex = -1;
     emit allTabsClosed();
     tellCurrentAndHeader(was);

@@ -3,8 +3,10 @@
 #include "models/web_view_model.h"
 #include "utils/clock.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QUrl>
 
 #include <chrono>
 
@@ -27,6 +29,9 @@ public:
     bool isHeaderVisible() const { return m_isHeaderVisible; }
     // Whether the current tab's page shows an element full screen.
     bool isFullscreen() const;
+    // Of the open tabs at this origin (scheme, host and port), the one that was
+    // current last; none when no tab there is open.
+    WebViewModel* lastUsedTab(const QUrl& origin) const;
 
     // Opens a tab and makes it current; at the limit gives the current tab.
     WebViewModel* addTab(const QString& address);
@@ -59,6 +64,7 @@ private:
     void tellCurrentAndHeader(const Before& before);
 
     QString nextTabId();
+    void markUsed(WebViewModel* tab);
     static void dispose(WebViewModel* tab);
 
     const Clock& m_clock;
@@ -69,6 +75,9 @@ private:
     int m_scrollAccumulator = 0;
     std::chrono::microseconds m_lastHeaderToggle;
     qint64 m_lastTabId = 0;
+    // When each open tab was last made current, in a count of such moments.
+    QHash<const WebViewModel*, quint64> m_lastUse;
+    quint64 m_uses = 0;
 };
 
 } // namespace zv

@@ -20,6 +20,8 @@ inline const QString adminUnlocked = QStringLiteral("admin_unlocked");
 inline const QString adminPasswordHash = QStringLiteral("admin_password_hash");
 inline const QString adminFailedAttempts = QStringLiteral("admin_failed_attempts");
 inline const QString adminLockUntil = QStringLiteral("admin_lock_until");
+// One key per platform host and feature below it: "<host>/<feature>".
+inline const QString sitePermissions = QStringLiteral("site_permissions");
 
 inline const QString defaultTheme = QStringLiteral("light");
 inline const QString defaultThemeColor = QStringLiteral("#F5E6A3");

@@ -32,6 +32,17 @@ std::optional<int> PreferenceStore::integer(const QString& key) const
     return integerOf(m_settings->value(key));
 }
 
+QVariantMap PreferenceStore::group(const QString& group) const
+{
+    QVariantMap values;
+    m_settings->beginGroup(group);
+    const QStringList keys = m_settings->allKeys();
+    for (const QString& key : keys)
+        values.insert(key, m_settings->value(key));
+    m_settings->endGroup();
+    return values;
+}
+
 std::optional<QString> PreferenceStore::textOf(const QVariant& value)
 {
     if (!value.isValid() || !value.canConvert<QString>())

@@ -26,6 +26,8 @@ public:
     std::optional<QString> text(const QString& key) const;
     std::optional<bool> flag(const QString& key) const;
     std::optional<int> integer(const QString& key) const;
+    // Every value under `group`, by its key within the group, as the file gave it back.
+    QVariantMap group(const QString& group) const;
 
     // How a stored value, as the store's file gave it back, reads as each type.
     static std::optional<QString> textOf(const QVariant& value);

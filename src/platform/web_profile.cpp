@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineNotification>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 
@@ -55,9 +56,11 @@ private:
     QWebEngineProfile* m_profile;
 };
 
-WebProfile::WebProfile(QString userAgent, QString storageRoot, QObject* parent)
+WebProfile::WebProfile(QString userAgent, QString storageRoot,
+                       std::unique_ptr<DesktopNotifications> notifications, QObject* parent)
     : QObject(parent)
     , m_userAgent(std::move(userAgent))
+    , m_notifications(std::move(notifications))
     , m_folders(storageRoot.isEmpty()
                     ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                           + QStringLiteral("/webengine")
@@ -99,6 +102,14 @@ QWebEngineProfile* WebProfile::createProfile(const QString& folder)
     profile->scripts()->insert(platformUserAgentScript(m_userAgent, deployment().platformDomain));
     profile->setSpellCheckEnabled(false);
     connect(profile, &QWebEngineProfile::downloadRequested, this, &WebProfile::refuseDownload);
+    if (m_notifications) {
+        profile->setNotificationPresenter(
+            [notifications = QPointer<DesktopNotifications>(m_notifications.get())](
+                std::unique_ptr<QWebEngineNotification> notification) {
+                if (notifications)
+                    notifications->show(std::move(notification));
+            });
+    }
 
     QWebEngineCookieStore* cookies = profile->cookieStore();
     connect(cookies, &QWebEngineCookieStore::cookieAdded, this,
@@ -166,8 +177,12 @@ void WebProfile::switchTo(const QString& folder, const QString& previous)
         const auto [portableCookie, origin] = portable(cookie);
         m_profile->cookieStore()->setCookie(portableCookie, origin);
     }
-    if (old)
+    if (old) {
         emit profileReplaced(m_profile);
+        // The pages that showed them have gone, and the old profile goes next.
+        if (m_notifications)
+            m_notifications->withdrawAll();
+    }
     retire(old, previous);
 }
 

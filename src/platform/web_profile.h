@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/browsing_data.h"
+#include "platform/desktop_notifications.h"
 #include "platform/web_storage_keeper.h"
 
 #include <QHash>
@@ -10,6 +11,8 @@
 #include <QPointer>
 #include <QString>
 #include <QWebEngineProfile>
+
+#include <memory>
 
 class QWebEngineDownloadRequest;
 
@@ -27,9 +30,15 @@ class WebProfile : public QObject, public BrowsingData {
 public:
     static inline const QString name = QStringLiteral("zarvona");
 
-    // storageRoot: where the engine keeps its data; empty means the app's data folder.
-    explicit WebProfile(QString userAgent, QString storageRoot = {}, QObject* parent = nullptr);
+    // storageRoot: where the engine keeps its data; empty means the app's data
+    // folder. notifications: where the pages' notifications go, every profile's
+    // in turn; none: the engine's default (nowhere).
+    explicit WebProfile(QString userAgent, QString storageRoot = {},
+                        std::unique_ptr<DesktopNotifications> notifications = nullptr,
+                        QObject* parent = nullptr);
     ~WebProfile() override;
+
+    DesktopNotifications* notifications() const { return m_notifications.get(); }
 
     QWebEngineProfile* profile();
     // Starts the engine ahead of the first page, so that page does not wait for it.
@@ -60,6 +69,8 @@ private:
     static void refuseDownload(QWebEngineDownloadRequest* download);
 
     QString m_userAgent;
+    // Goes before the profiles (children), which its notifications belong to.
+    std::unique_ptr<DesktopNotifications> m_notifications;
     WebStorageKeeper m_folders;
     QString m_folder;
     QPointer<QWebEngineProfile> m_profile;

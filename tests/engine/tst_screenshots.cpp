@@ -8,13 +8,16 @@
 #include "models/service_flags.h"
 
 #include "models/service_catalog.h"
+#include "services/permission_store.h"
 #include "services/settings_service.h"
+#include "views/web/permission_bar.h"
 
 #include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QScreen>
+#include <QScrollArea>
 
 using namespace zv;
 using namespace zv::test;
@@ -103,6 +106,46 @@ private slots:
         app.model().switchTab(0);
         QVERIFY(app.waitForPage(productionServices().at(0).url));
         save(app.window, QStringLiteral("browser-three-tabs"));
+    }
+
+    // A page asks to send notifications: the bar under the header.
+    void permissionBar()
+    {
+        AppHarness app({1440, 900});
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window));
+        const ServiceEntry& service = productionServices().at(0);
+        app.screen().openService(service.url, service.name);
+        QVERIFY(app.waitForPage(service.url));
+        app.runScript(QStringLiteral("Notification.requestPermission(); true"));
+        QTRY_VERIFY(app.window.findChild<PermissionBar*>()
+                    && app.window.findChild<PermissionBar*>()->isVisible());
+        save(app.window, QStringLiteral("permission-bar"));
+    }
+
+    // The answers the user gave, in settings.
+    void permissionsInSettings()
+    {
+        AppHarness app({1000, 960});
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window));
+        PermissionStore& store = *app.root->permissionStore();
+        const QString savdo = QUrl(productionServices().at(0).url).host();
+        const QString chizma = QUrl(productionServices().at(1).url).host();
+        store.remember(savdo, SiteFeature::Notifications, true);
+        store.remember(savdo, SiteFeature::Camera, true);
+        store.remember(savdo, SiteFeature::Microphone, false);
+        store.remember(chizma, SiteFeature::Location, false);
+        app.screen().openSettings();
+        QTRY_VERIFY(app.window.findChild<QWidget*>(QStringLiteral("permissionsSection")));
+        auto* list = app.window.findChild<QScrollArea*>(QStringLiteral("settingsList"));
+        QVERIFY(list);
+        QWidget* section = app.window.findChild<QWidget*>(QStringLiteral("permissionsSection"));
+        QTest::qWait(100);
+        list->ensureWidgetVisible(section, 0, 0);
+        QTest::qWait(100);
+        save(app.window, QStringLiteral("settings-permissions"));
+        for (const RememberedAnswer& answer : store.answers())
+            store.forget(answer.host, answer.feature);
+        QVERIFY(store.waitForWrites(std::chrono::seconds(10)));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "models/theme_model.h"
 #include "platform/preference_store.h"
 #include "screens/settings/settings_screen.h"
+#include "services/permission_store.h"
 #include "services/settings_service.h"
 #include "utils/navigation.h"
 #include "utils/stored_time.h"
@@ -130,6 +131,19 @@ void checkStartPage(const QString& id)
     require(!SettingsScreen::startPageName(id).isEmpty(), "every start page has a name shown");
 }
 
+// The text as a key of the kept answers, the value as what it holds.
+void checkPermissionEntry(const QString& key, const QVariant& value)
+{
+    const std::optional<RememberedAnswer> entry = PermissionStore::readEntry(key, value);
+    if (!entry)
+        return;
+    require(isAllowedDomain(QStringLiteral("https://") + entry->host + u'/'),
+            "a kept answer is for a platform host");
+    require(PermissionStore::keyOf(entry->host, entry->feature)
+                == prefkey::sitePermissions + u'/' + key,
+            "a kept answer is read only under the key the app writes");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -170,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (text) {
         checkStartPage(*text);
         checkLockOutEnd(*text);
+        checkPermissionEntry(*text, value);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "engine_environment.h"
 
+#include "platform/desktop_notifications.h"
 #include "platform/user_agent.h"
 #include "platform/web_profile.h"
 
@@ -30,7 +31,7 @@ EngineEnvironment::~EngineEnvironment()
     active = nullptr;
 }
 
-void EngineEnvironment::start()
+void EngineEnvironment::start(std::unique_ptr<DesktopNotifications> notifications)
 {
     m_platform = std::make_unique<HttpsPlatform>(*m_certificates);
     m_untrusted = std::make_unique<HttpsPlatform>(*m_untrustedCertificates);
@@ -55,7 +56,8 @@ void EngineEnvironment::start()
                           .arg(m_closing->port())
                           .arg(m_platform->port()));
     buildUserAgent();
-    m_profile = std::make_unique<WebProfile>(cachedUserAgent());
+    m_profile =
+        std::make_unique<WebProfile>(cachedUserAgent(), QString(), std::move(notifications));
 }
 
 HttpsPlatform& EngineEnvironment::startRefusedHost()

@@ -5,6 +5,8 @@
 #include "test_certificates.h"
 #include "test_environment.h"
 
+#include "platform/desktop_notifications.h"
+
 #include <QApplication>
 
 #include <memory>
@@ -28,8 +30,9 @@ public:
     EngineEnvironment();
     ~EngineEnvironment();
 
-    // After the application object, before the first page.
-    void start();
+    // After the application object, before the first page. notifications: where
+    // the profile's pages' notifications go; none: nowhere.
+    void start(std::unique_ptr<DesktopNotifications> notifications = nullptr);
 
     static EngineEnvironment& current();
 

@@ -11,6 +11,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+namespace zv {
+class PermissionStore;
+}
+
 namespace zv::test {
 
 // A settings page in a window of its own, on the real (temporary) preference
@@ -25,10 +29,12 @@ struct SettingsFixture {
     SettingsScreen* page = nullptr;
     QString result = QStringLiteral("open"); // "none" once left without a code
 
-    explicit SettingsFixture(SettingsReader reader = SettingsReader::store())
+    explicit SettingsFixture(SettingsReader reader = SettingsReader::store(),
+                             PermissionStore* permissions = nullptr)
     {
         theme.load();
-        page = new SettingsScreen(theme, flags, messages, &data, std::move(reader), &window);
+        page = new SettingsScreen(theme, flags, messages, &data, std::move(reader), permissions,
+                                  &window);
         QObject::connect(page, &SettingsScreen::finished, page, [this](SettingsResult finished) {
             result =
                 finished == SettingsResult::None ? QStringLiteral("none") : resultCode(finished);

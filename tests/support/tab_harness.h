@@ -15,10 +15,12 @@ namespace zv::test {
 class TabHarness {
 public:
     // `timers` time the tab's waits (the next try at a page that could not be
-    // reached among them).
+    // reached among them); `permissions`: the answers pages' requests get; none
+    // refuses them all.
     explicit TabHarness(const QString& url, const QSize& size = {800, 600},
                         PageStart start = PageStart::Now,
-                        const TimerSource& timers = TimerSource::system());
+                        const TimerSource& timers = TimerSource::system(),
+                        PermissionStore* permissions = nullptr);
     ~TabHarness();
 
     BrowserModel browser;

@@ -325,6 +325,66 @@ private slots:
         tab.updateTitle(QStringLiteral("Buyurtmalar"));
         QCOMPARE(changed.count(), 3);
     }
+    void theTabOfAnOriginUsedLast_data()
+    {
+        const QString a = QStringLiteral("https://chizmakor.zarvona.test/");
+        const QString b = QStringLiteral("https://hamkor.zarvona.test/");
+        QTest::addColumn<QStringList>("addresses");
+        QTest::addColumn<QList<int>>("switches");
+        QTest::addColumn<int>("closed"); // -1: none
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<int>("expected"); // -1: none
+        QTest::newRow("the only one there")
+            << QStringList{a + QStringLiteral("x"), b} << QList<int>{} << -1 << a << 0;
+        QTest::newRow("opened last, never left")
+            << QStringList{a + QStringLiteral("x"), a + QStringLiteral("y"), b} << QList<int>{}
+            << -1 << a << 1;
+        QTest::newRow("current last, not opened last")
+            << QStringList{a + QStringLiteral("x"), b, a + QStringLiteral("y")} << QList<int>{0, 1}
+            << -1 << a << 0;
+        QTest::newRow("the one before it, once the last used closed")
+            << QStringList{a + QStringLiteral("x"), a + QStringLiteral("y"), b}
+            << QList<int>{0, 1, 0, 2} << 0 << a << 0;
+        QTest::newRow("the origin without a path, any case")
+            << QStringList{a + QStringLiteral("x"), b + QStringLiteral("y")} << QList<int>{} << -1
+            << QStringLiteral("HTTPS://Hamkor.zarvona.test") << 1;
+        QTest::newRow("another port is another origin")
+            << QStringList{QStringLiteral("https://chizmakor.zarvona.test:8443/x")} << QList<int>{}
+            << -1 << a << -1;
+        QTest::newRow("another host is another origin")
+            << QStringList{QStringLiteral("https://zarvona.test/chizmakor")} << QList<int>{} << -1
+            << a << -1;
+        QTest::newRow("none open any more")
+            << QStringList{a + QStringLiteral("x"), b} << QList<int>{} << 0 << a << -1;
+    }
+
+    void theTabOfAnOriginUsedLast()
+    {
+        QFETCH(QStringList, addresses);
+        QFETCH(QList<int>, switches);
+        QFETCH(int, closed);
+        QFETCH(QString, origin);
+        QFETCH(int, expected);
+        BrowserModel model;
+        for (const QString& address : addresses)
+            model.addTab(address);
+        for (int index : switches)
+            model.switchTab(index);
+        if (closed >= 0)
+            model.closeTab(closed);
+        WebViewModel* found = model.lastUsedTab(QUrl(origin));
+        QCOMPARE(found ? int(model.tabs().indexOf(found)) : -1, expected);
+    }
+
+    void noTabOfAnOriginIsUsedAfterAllClose()
+    {
+        BrowserModel model;
+        model.addTab(QStringLiteral("https://chizmakor.zarvona.test/"));
+        model.closeAllTabs();
+        model.addTab(QStringLiteral("https://hamkor.zarvona.test/"));
+        QCOMPARE(model.lastUsedTab(QUrl(QStringLiteral("https://chizmakor.zarvona.test"))),
+                 nullptr);
+    }
 };
 
 ZV_TEST_MAIN(TestBrowserModel, QCoreApplication)

@@ -4,7 +4,9 @@
 #include "platform/preference_store.h"
 #include "screens/settings/accent_palette.h"
 #include "screens/settings/start_page_picker.h"
+#include "services/permission_store.h"
 #include "services/settings_service.h"
+#include "views/controls/confirm_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -290,6 +292,77 @@ private slots:
               u"color_F5E6A3"_s, u"color_607D8B"_s, u"themeChoice"_s, u"clearCacheButton"_s,
               u"unlockAdminButton"_s, u"versionRow"_s})
             QVERIFY2(reached.contains(name), qPrintable(name + u' ' + reached.join(u',')));
+    }
+
+    // "Ruxsatlar": each remembered answer with "Bekor qilish"; a clearing of the
+    // stored data leaves them.
+    void permissionsSection()
+    {
+        PermissionStore store([] {
+            return QVariantMap{{u"savdo.zarvona.test/notifications"_s, u"granted"_s},
+                               {u"savdo.zarvona.test/camera"_s, u"denied"_s},
+                               {u"chizmakor.zarvona.test/microphone"_s, u"granted"_s},
+                               {u"chizmakor.zarvona.test/location"_s, u"denied"_s},
+                               {u"hamkor.zarvona.test/screen"_s, u"granted"_s}};
+        });
+        test::SettingsFixture f(SettingsReader::store(), &store);
+        QVERIFY(f.loaded());
+        QVERIFY(f.shows(u"permissionsSection"_s));
+        // Rows of answers forgotten go at the next turn of the event loop.
+        const auto rows = [&] {
+            QStringList titles;
+            for (ListRow* row : f.window.findChildren<ListRow*>(u"permissionRow"_s))
+                if (row->isVisibleTo(&f.window))
+                    titles << row->title();
+            return titles;
+        };
+        const auto buttons = [&] {
+            QList<QPushButton*> shown;
+            for (QPushButton* button :
+                 f.window.findChildren<QPushButton*>(u"forgetPermissionButton"_s))
+                if (button->isVisibleTo(&f.window))
+                    shown << button;
+            return shown;
+        };
+        QCOMPARE(rows(),
+                 (QStringList{u"chizmakor.zarvona.test: Mikrofon — ruxsat berilgan"_s,
+                              u"chizmakor.zarvona.test: Joylashuv — rad etilgan"_s,
+                              u"hamkor.zarvona.test: Ekranni ko'rsatish — ruxsat berilgan"_s,
+                              u"savdo.zarvona.test: Bildirishnomalar — ruxsat berilgan"_s,
+                              u"savdo.zarvona.test: Kamera — rad etilgan"_s}));
+        QCOMPARE(buttons().size(), 5);
+        QCOMPARE(buttons().at(0)->text(), u"Bekor qilish"_s);
+
+        // Clearing the stored data leaves the answers alone.
+        f.find<QPushButton>(u"clearCacheButton"_s)->click();
+        auto* dialog = f.find<ConfirmDialog>(u"clearCacheDialog"_s);
+        QVERIFY(dialog);
+        dialog->yesButton()->click();
+        QTRY_VERIFY(!f.find(u"clearCacheDialog"_s));
+        QCOMPARE(f.log, (QStringList{u"clearAllCaches"_s, u"deleteAllCookies"_s}));
+        QCOMPARE(store.answers().size(), 5);
+        QCOMPARE(rows().size(), 5);
+
+        // "Bekor qilish": the next request asks again.
+        buttons().at(3)->click();
+        QCOMPARE(store.answer(u"savdo.zarvona.test"_s, SiteFeature::Notifications), std::nullopt);
+        QTRY_COMPARE(rows().size(), 4);
+        QVERIFY(!rows().contains(u"savdo.zarvona.test: Bildirishnomalar — ruxsat berilgan"_s));
+        while (!store.answers().isEmpty()) {
+            // New rows show at the next turn of the event loop.
+            QTRY_VERIFY(!buttons().isEmpty());
+            buttons().at(0)->click();
+        }
+        QTRY_VERIFY(f.shows(u"noPermissionsRow"_s));
+        QVERIFY(rows().isEmpty());
+        QVERIFY(store.waitForWrites(std::chrono::seconds(10)));
+    }
+
+    void noPermissionsSectionWithoutAStore()
+    {
+        test::SettingsFixture f;
+        QVERIFY(f.loaded());
+        QVERIFY(!f.find(u"permissionsSection"_s));
     }
 };
 

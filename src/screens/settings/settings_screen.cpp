@@ -7,6 +7,7 @@
 #include "models/theme_model.h"
 #include "screens/settings/accent_palette.h"
 #include "screens/settings/admin_section.h"
+#include "screens/settings/permissions_section.h"
 #include "screens/settings/start_page_picker.h"
 #include "services/settings_service.h"
 #include "utils/guarded.h"
@@ -66,13 +67,15 @@ private:
 } // namespace
 
 SettingsScreen::SettingsScreen(ThemeModel& theme, ServiceFlags& flags, MessageBar& messages,
-                               BrowsingData* browsingData, SettingsReader reader, QWidget* parent)
+                               BrowsingData* browsingData, SettingsReader reader,
+                               PermissionStore* permissions, QWidget* parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_flags(flags)
     , m_messages(messages)
     , m_browsingData(browsingData)
     , m_reader(std::move(reader))
+    , m_permissions(permissions)
     , m_pages(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("settingsScreen"));
@@ -287,6 +290,10 @@ void SettingsScreen::buildPage()
     column->addWidget(new SectionHeader(QStringLiteral("Kesh va Ma'lumotlar"), list));
     column->addWidget(buildCacheRow());
     column->addWidget(makeSectionDivider(list));
+
+    // A clearing above leaves these answers alone.
+    if (m_permissions)
+        column->addWidget(new PermissionsSection(*m_permissions, list));
 
     auto* admin = new AdminSection(m_flags, list);
     connect(admin, &AdminSection::unlockRequested, this, &SettingsScreen::_showAdminPasswordDialog);

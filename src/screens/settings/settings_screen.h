@@ -23,6 +23,7 @@ class AccentPalette;
 class BrowsingData;
 class ListRow;
 class MessageBar;
+class PermissionStore;
 class ServiceFlags;
 class ThemeModel;
 
@@ -42,7 +43,7 @@ public:
 
     SettingsScreen(ThemeModel& theme, ServiceFlags& flags, MessageBar& messages,
                    BrowsingData* browsingData, SettingsReader reader = SettingsReader::store(),
-                   QWidget* parent = nullptr);
+                   PermissionStore* permissions = nullptr, QWidget* parent = nullptr);
 
     // The name a start page's id shows as: its service's, or "Bosh sahifa".
     static QString startPageName(const QString& startPage);
@@ -80,6 +81,7 @@ private:
     MessageBar& m_messages;
     BrowsingData* m_browsingData;
     SettingsReader m_reader;
+    PermissionStore* m_permissions;
 
     // Private state
     std::optional<BrowserSettings> m_settings;

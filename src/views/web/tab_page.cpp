@@ -43,13 +43,20 @@ protected:
 } // namespace
 
 TabPage::TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start,
-                 const TimerSource& timers, NetworkReachability* network)
+                 const TimerSource& timers, NetworkReachability* network,
+                 PermissionStore* permissions)
     : m_tab(&tab)
     , m_profile(profile)
     , m_host(host)
     , m_timers(timers)
     , m_outcome(timers)
+    , m_permissions(permissions)
 {
+    connect(&m_permissionQueue, &PermissionQueue::answered, this,
+            [this](const PermissionRequest& request, bool granted, bool byUser) {
+                if (m_page)
+                    m_page->answerPermission(request, granted, byUser);
+            });
     connect(&m_outcome, &LoadOutcome::reloadWanted, this, [this] {
         if (m_page)
             m_page->triggerAction(QWebEnginePage::Reload);
@@ -79,6 +86,7 @@ TabPage::~TabPage()
 {
     // The page must go before the profile it uses, unless it is printing: then
     // its job keeps it until the print has ended.
+    m_permissionQueue.pageGone();
     handOverToPrint();
     delete m_view;
 }
@@ -192,6 +200,7 @@ void TabPage::leave()
     // Nothing may ask the user about a tab that is gone.
     if (m_page)
         m_page->refuseRequests();
+    m_permissionQueue.pageGone();
     // A clearing's fresh profile is none of its business any more; the profile
     // its page uses stays until the tab has gone.
     disconnect(&m_profile, nullptr, this, nullptr);
@@ -204,6 +213,7 @@ bool TabPage::handOverToPrint()
     PrintJob* job = PrintJob::current();
     if (!job || !job->printsOn(m_view))
         return false;
+    m_permissionQueue.pageGone();
     // Its profile, and that profile's store, stay as long as the view.
     m_profile.keepProfileWhile(m_page->profile(), m_view);
     m_view->disconnect(this);
@@ -216,7 +226,9 @@ bool TabPage::handOverToPrint()
 
 void TabPage::attachPage(QWebEngineProfile* profile)
 {
-    m_page = new WebPage(profile, m_view);
+    // The questions of the page replaced are answered before it goes.
+    m_permissionQueue.pageGone();
+    m_page = new WebPage(profile, m_view, m_permissions);
     m_pageSettled = false;
     m_pendingSteps = 0;
     connect(m_page, &WebPage::loadBegan, this, &TabPage::onLoadBegan);
@@ -243,6 +255,8 @@ void TabPage::attachPage(QWebEngineProfile* profile)
     connect(m_page, &WebPage::dialogRequested, this,
             [this](PageDialog::Request& request) { PageDialog::present(request, m_view); });
     connect(m_page, &WebPage::viewWanted, this, &TabPage::viewWanted);
+    connect(m_page, &WebPage::permissionRequested, &m_permissionQueue, &PermissionQueue::ask);
+    connect(m_page, &WebPage::permissionWithdrawn, &m_permissionQueue, &PermissionQueue::cancel);
     m_view->setPage(m_page);
 }
 
@@ -272,6 +286,8 @@ void TabPage::moveToProfile(QWebEngineProfile* fresh)
 
 void TabPage::onLoadBegan(const QUrl& url)
 {
+    // A question left open is refused when the page navigates away.
+    m_permissionQueue.pageGone();
     emit loadBegan();
     m_outcome.loadBegan();
     // The view gets its focus proxy only once it shows a page.

@@ -2,6 +2,7 @@
 
 #include "utils/timer.h"
 #include "views/web/load_outcome.h"
+#include "views/web/permission_queue.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,7 @@ class QWidget;
 namespace zv {
 
 class NetworkReachability;
+class PermissionStore;
 class WebPage;
 class WebProfile;
 class WebViewModel;
@@ -46,8 +48,11 @@ public:
 
     // `host` is the tab's widget: the view's parent once it joins, and what
     // shows the next frame. `network`, if any, tells when the network is back.
+    // `permissions`: the user's remembered answers to pages' requests; none
+    // refuses every request.
     TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start,
-            const TimerSource& timers, NetworkReachability* network = nullptr);
+            const TimerSource& timers, NetworkReachability* network = nullptr,
+            PermissionStore* permissions = nullptr);
     ~TabPage() override;
 
     QWebEngineView* view() const { return m_view; }
@@ -55,6 +60,8 @@ public:
     // The page, made now if it was still waiting; none once the tab has left.
     WebPage* ensurePage();
     const LoadOutcome& outcome() const { return m_outcome; }
+    // The page's questions to the user; refused when the page goes.
+    PermissionQueue& permissions() { return m_permissionQueue; }
 
     // The tab was shown; `exposed`: its window is on screen.
     void tabShown(bool exposed);
@@ -112,6 +119,8 @@ private:
     QWebEngineView* m_view = nullptr;
     WebPage* m_page = nullptr;
     LoadOutcome m_outcome;
+    PermissionStore* m_permissions;
+    PermissionQueue m_permissionQueue;
     // History steps asked for before the page's first load ended.
     int m_pendingSteps = 0;
     bool m_pageSettled = false;

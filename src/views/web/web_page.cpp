@@ -1,5 +1,6 @@
 #include "views/web/web_page.h"
 
+#include "services/permission_store.h"
 #include "utils/log.h"
 #include "utils/navigation.h"
 #include "views/web/print_job.h"
@@ -36,6 +37,42 @@ QString leaveQuestion()
         "Are you sure you want to leave this page? Changes that you made may not be saved.");
 }
 
+std::optional<PermissionAsk> askOf(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::Notifications:
+        return PermissionAsk::Notifications;
+    case QWebEnginePage::MediaVideoCapture:
+        return PermissionAsk::Camera;
+    case QWebEnginePage::MediaAudioCapture:
+        return PermissionAsk::Microphone;
+    case QWebEnginePage::MediaAudioVideoCapture:
+        return PermissionAsk::CameraAndMicrophone;
+    case QWebEnginePage::Geolocation:
+        return PermissionAsk::Location;
+    case QWebEnginePage::DesktopVideoCapture:
+    case QWebEnginePage::DesktopAudioVideoCapture:
+        return PermissionAsk::ScreenShare;
+    case QWebEnginePage::MouseLock:
+        break;
+    }
+    return std::nullopt;
+}
+
+QWebEnginePage::PermissionPolicy policyOf(bool granted)
+{
+    return granted ? QWebEnginePage::PermissionGrantedByUser
+                   : QWebEnginePage::PermissionDeniedByUser;
+}
+
+QUrl originOf(const QString& host)
+{
+    QUrl origin;
+    origin.setScheme(QStringLiteral("https"));
+    origin.setHost(host);
+    return origin;
+}
+
 } // namespace
 
 void WebPage::setFileChooser(FileChooser chooser)
@@ -43,8 +80,9 @@ void WebPage::setFileChooser(FileChooser chooser)
     fileChooser() = std::move(chooser);
 }
 
-WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
+WebPage::WebPage(QWebEngineProfile* profile, QObject* parent, PermissionStore* permissions)
     : QWebEnginePage(profile, parent)
+    , m_permissions(permissions)
 {
     // Settings the engine has. Those it lacks: inline media, picture-in-picture
     // and AirPlay, link previews, swipe gestures, a fraudulent-site warning, the
@@ -68,6 +106,9 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
     // A failed or refused load keeps the tab's last page instead of an engine
     // error page; pages the server sends (404 and the like) still show.
     s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    // Without it the engine refuses screen sharing before the page's own
+    // request reaches the user's bar.
+    s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
     setBackgroundColor(Qt::white);
     setZoomFactor(1.0);
 
@@ -90,10 +131,26 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
         if (!isAddressStandIn(title, url()))
             emit documentTitleChanged(title);
     });
-    // Notifications, location, camera, microphone and screen capture: refused
-    // without a prompt.
+    // Notifications, location, camera, microphone and screen capture: asked
+    // once of the user through the tab's bar, for the page's own origin only.
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             &WebPage::onPermissionRequested);
+    connect(this, &QWebEnginePage::featurePermissionRequestCanceled, this,
+            [this](const QUrl& origin, Feature feature) {
+                if (const std::optional<PermissionAsk> ask = askOf(feature))
+                    emit permissionWithdrawn({origin, *ask, int(feature)});
+            });
+    if (m_permissions) {
+        // Forgotten here, asked again next time; the engine's copy goes too.
+        connect(permissions, &PermissionStore::forgotten, this,
+                [this](const QString& host, SiteFeature feature) {
+                    if (feature == SiteFeature::Notifications)
+                        setFeaturePermission(originOf(host), Notifications, PermissionUnknown);
+                    else if (feature == SiteFeature::Location)
+                        setFeaturePermission(originOf(host), Geolocation, PermissionUnknown);
+                });
+        tellRememberedAnswers();
+    }
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             [this](RenderProcessTerminationStatus status, int) {
                 if (status != NormalTerminationStatus)
@@ -183,6 +240,8 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
         m_dialogsStopped = false;
         m_dialogBurst.reset();
         emit loadBegan(info.url());
+        // After the questions of the page before have been refused.
+        tellRememberedAnswers();
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         allowPrintRequests();
@@ -221,10 +280,65 @@ void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, cons
 
 void WebPage::onPermissionRequested(const QUrl& origin, Feature feature)
 {
-    qCDebug(lcWeb).noquote() << QStringLiteral("Permission refused: %1 - %2")
-                                    .arg(int(feature))
-                                    .arg(pageText(origin.toString()));
+    const std::optional<PermissionAsk> ask = askOf(feature);
+    if (!ask || !m_permissions || m_refusesRequests || !isOwnOrigin(origin)) {
+        qCDebug(lcWeb).noquote() << QStringLiteral("Permission refused: %1 - %2")
+                                        .arg(int(feature))
+                                        .arg(pageText(origin.toString()));
+        refuseOnce(origin, feature);
+        return;
+    }
+    if (const std::optional<bool> remembered = m_permissions->answer(origin.host(), *ask)) {
+        setFeaturePermission(origin, feature, policyOf(*remembered));
+        return;
+    }
+    emit permissionRequested({origin, *ask, int(feature)});
+}
+
+bool WebPage::isOwnOrigin(const QUrl& origin) const
+{
+    const QUrl page = url();
+    return origin.scheme() == QLatin1String("https") && origin.host() == page.host()
+           && origin.port(443) == page.port(443) && !origin.host().isEmpty()
+           && isAllowedDomain(origin.toString(QUrl::FullyEncoded));
+}
+
+void WebPage::refuseOnce(const QUrl& origin, Feature feature)
+{
     setFeaturePermission(origin, feature, PermissionDeniedByUser);
+    // The engine keeps a refused notification or location for the whole
+    // profile; one nobody answered must not read "denied" on the next page.
+    if (feature == Notifications || feature == Geolocation)
+        setFeaturePermission(origin, feature, PermissionUnknown);
+}
+
+void WebPage::answerPermission(const PermissionRequest& request, bool granted, bool remember)
+{
+    const auto feature = Feature(request.feature);
+    if (!remember || !m_permissions) {
+        refuseOnce(request.origin, feature);
+        return;
+    }
+    // The camera and microphone asked together are remembered as each.
+    const QList<SiteFeature> features = featuresOf(request.ask);
+    for (SiteFeature each : features)
+        m_permissions->remember(request.host(), each, granted);
+    setFeaturePermission(request.origin, feature, policyOf(granted));
+}
+
+void WebPage::tellRememberedAnswers()
+{
+    // Only notifications and the location: the engine answers
+    // Notification.permission and navigator.permissions from what it holds.
+    // A capture answer it takes only for the request in front of it.
+    const QList<RememberedAnswer> answers =
+        m_permissions ? m_permissions->answers() : QList<RememberedAnswer>();
+    for (const RememberedAnswer& answer : answers) {
+        if (answer.feature == SiteFeature::Notifications)
+            setFeaturePermission(originOf(answer.host), Notifications, policyOf(answer.granted));
+        else if (answer.feature == SiteFeature::Location)
+            setFeaturePermission(originOf(answer.host), Geolocation, policyOf(answer.granted));
+    }
 }
 
 bool WebPage::askUser(PageDialog::Kind kind, const QUrl& origin, const QString& text,

@@ -2,7 +2,9 @@
 
 #include "utils/request_burst.h"
 #include "views/web/page_dialog.h"
+#include "views/web/permission_queue.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
@@ -16,13 +18,17 @@ class QWebEngineCertificateError;
 
 namespace zv {
 
+class PermissionStore;
+
 // Owns every hook into the engine for one tab: it decides navigations, new
 // windows, certificates and full screen, logs console lines and HTTP errors, and
 // reports the rest as plain signals for the view.
 class WebPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    explicit WebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+    // `permissions`: the user's remembered answers; none refuses every request.
+    explicit WebPage(QWebEngineProfile* profile, QObject* parent = nullptr,
+                     PermissionStore* permissions = nullptr);
 
     // How long after a stopped navigation a download of its address still
     // counts as that navigation's file.
@@ -42,6 +48,10 @@ public:
     // Its tab has gone: from now on every dialog the page asks for is answered as
     // dismissed, and its requests to print or go full screen are refused.
     void refuseRequests() { m_refusesRequests = true; }
+
+    // Gives the engine the answer to a request this page raised; `remember`: the
+    // user's own, kept for the origin's next requests.
+    void answerPermission(const PermissionRequest& request, bool granted, bool remember);
 
 signals:
     void loadBegan(const QUrl& url);
@@ -67,6 +77,10 @@ signals:
     // dialog has closed by the time this returns.
     void printWanted();
     void verticalScrollChanged(int y);
+    // The page's own origin asks for something nobody has answered yet; the
+    // tab's queue asks the user and answers through answerPermission.
+    void permissionRequested(const PermissionRequest& request);
+    void permissionWithdrawn(const PermissionRequest& request);
     void rendererCrashed();
 
 protected:
@@ -87,6 +101,12 @@ private:
     void onFullScreen(QWebEngineFullScreenRequest request);
     static void onCertificateError(QWebEngineCertificateError error);
     void onPermissionRequested(const QUrl& origin, Feature feature);
+    // The page's main-frame origin, a platform one: the only one that may ask.
+    bool isOwnOrigin(const QUrl& origin) const;
+    // Refuses once, leaving nothing in the engine's memory.
+    void refuseOnce(const QUrl& origin, Feature feature);
+    // The remembered answers the engine can hold before a page asks.
+    void tellRememberedAnswers();
     // Shows one of the page's dialogs; false when it was refused or not shown.
     bool askUser(PageDialog::Kind kind, const QUrl& origin, const QString& text, QString* value);
 
@@ -106,6 +126,7 @@ private:
     RequestBurst m_printBurst;
     bool m_printsStopped = false;
     bool m_refusesRequests = false;
+    QPointer<PermissionStore> m_permissions;
 };
 
 } // namespace zv

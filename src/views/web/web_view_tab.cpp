@@ -5,10 +5,12 @@
 #include "views/controls/outlined_button.h"
 #include "views/web/notice_panel.h"
 #include "views/web/page_context_menu.h"
+#include "views/web/permission_bar.h"
 #include "views/web/web_page.h"
 #include "views/web/web_view_controller.h"
 
 #include <QStackedLayout>
+#include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -30,15 +32,21 @@ QString comingBackNote(const LoadOutcome& outcome)
 } // namespace
 
 WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, PageStart start,
-                       const TimerSource& timers, NetworkReachability* network)
+                       const TimerSource& timers, NetworkReachability* network,
+                       PermissionStore* permissions)
     : QWidget(parent)
+    , m_stack(new QStackedLayout)
 {
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    auto* layout = new QStackedLayout(this);
-    layout->setStackingMode(QStackedLayout::StackAll);
+    // A permission bar, when one is asked for, goes above the stack.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(m_stack, 1);
+    m_stack->setStackingMode(QStackedLayout::StackAll);
     if (!tab.url())
         return;
 
@@ -46,7 +54,7 @@ WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, 
     m_scrollTimer.setInterval(scrollIntervalMs);
     connect(&m_scrollTimer, &QTimer::timeout, this, [this] { emit scrolled(m_lastScrollY); });
 
-    m_life = std::make_unique<TabPage>(tab, profile, *this, start, timers, network);
+    m_life = std::make_unique<TabPage>(tab, profile, *this, start, timers, network, permissions);
     m_controller = new WebViewController(*this);
     TabPage* life = m_life.get();
     connect(life, &TabPage::viewWanted, this, &WebViewTab::joinView);
@@ -66,6 +74,12 @@ WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, 
         if (m_unreachable && m_life->outcome().panel() == LoadOutcome::Panel::Unreachable)
             m_unreachable->setNote(comingBackNote(m_life->outcome()));
     });
+    connect(&life->permissions(), &PermissionQueue::barWanted, this,
+            &WebViewTab::showPermissionBar);
+    connect(&life->permissions(), &PermissionQueue::barDone, this, [this] {
+        if (m_permissionBar)
+            m_permissionBar->hide();
+    });
 }
 
 WebViewTab::~WebViewTab()
@@ -81,13 +95,29 @@ void WebViewTab::showEvent(QShowEvent* event)
         return;
     const QWindow* handle = window()->windowHandle();
     m_life->tabShown(handle && handle->isExposed());
+    m_life->permissions().setTabShown(true);
 }
 
 void WebViewTab::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (m_life)
-        m_life->tabHidden();
+    if (!m_life)
+        return;
+    m_life->tabHidden();
+    m_life->permissions().setTabShown(false);
+}
+
+void WebViewTab::showPermissionBar(const PermissionRequest& request)
+{
+    if (!m_permissionBar) {
+        m_permissionBar = new PermissionBar(this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_permissionBar);
+        PermissionQueue& queue = m_life->permissions();
+        connect(m_permissionBar, &PermissionBar::allowed, &queue, [&queue] { queue.answer(true); });
+        connect(m_permissionBar, &PermissionBar::denied, &queue, [&queue] { queue.answer(false); });
+    }
+    m_permissionBar->ask(request.host(), request.ask);
+    m_permissionBar->show();
 }
 
 QWebEngineView* WebViewTab::view() const
@@ -119,7 +149,7 @@ bool WebViewTab::hasJoinedView() const
 {
     // A view made in the tab is its child before it is laid out and shown.
     QWebEngineView* engineView = view();
-    return engineView && layout()->indexOf(engineView) >= 0;
+    return engineView && m_stack->indexOf(engineView) >= 0;
 }
 
 void WebViewTab::joinView()
@@ -127,7 +157,7 @@ void WebViewTab::joinView()
     QWebEngineView* engineView = view();
     if (!engineView || hasJoinedView())
         return;
-    static_cast<QStackedLayout*>(layout())->insertWidget(0, engineView);
+    m_stack->insertWidget(0, engineView);
     // Below a notice already shown in the page's place.
     engineView->lower();
     engineView->show();
@@ -211,7 +241,7 @@ NoticePanel* WebViewTab::panel(NoticePanel*& panel, Icon icon, const QString& na
         shown->hide();
         m_life->retry();
     });
-    static_cast<QStackedLayout*>(layout())->addWidget(panel);
+    m_stack->addWidget(panel);
     return panel;
 }
 

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QStackedLayout;
 class QWebEngineView;
 
 namespace zv {
@@ -17,6 +18,8 @@ namespace zv {
 class NetworkReachability;
 class NoticePanel;
 class PageController;
+class PermissionBar;
+class PermissionStore;
 class WebPage;
 class WebProfile;
 class WebViewModel;
@@ -42,10 +45,11 @@ public:
 
     // `timers` time what the page's life waits for (a print that never ends, the
     // next try at a page the network kept away); `network`, if any, tells when
-    // the network is back.
+    // the network is back; `permissions` keeps the user's answers to pages'
+    // requests (none: refused).
     WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent = nullptr,
                PageStart start = PageStart::Now, const TimerSource& timers = TimerSource::system(),
-               NetworkReachability* network = nullptr);
+               NetworkReachability* network = nullptr, PermissionStore* permissions = nullptr);
     ~WebViewTab() override;
 
     QWebEngineView* view() const;
@@ -65,6 +69,9 @@ public:
     bool hasShownPage() const;
     // The panel shown in place of a page that could not be reached, if any.
     NoticePanel* unreachablePanel() const { return m_unreachable; }
+    // The bar above the page that asks what a page asked for; none until the
+    // first question.
+    PermissionBar* permissionBar() const { return m_permissionBar; }
 
     // The tab is closed: it stops listening and drops what it has pending (a page
     // still to make), though it may stay up until the next frame.
@@ -105,10 +112,14 @@ private:
     void showOutcome();
     NoticePanel* panel(NoticePanel*& panel, Icon icon, const QString& name,
                        const QString& buttonText, const QString& buttonName);
+    void showPermissionBar(const PermissionRequest& request);
     void onScroll(int y);
     void showContextMenu(const QPoint& position);
 
     std::unique_ptr<TabPage> m_life;
+    // The view and the panels in its place, under the permission bar.
+    QStackedLayout* m_stack;
+    PermissionBar* m_permissionBar = nullptr;
     PageController* m_controller = nullptr;
     NoticePanel* m_crashMessage = nullptr;
     NoticePanel* m_unreachable = nullptr;

@@ -1,0 +1,79 @@
+#include "views/web/permission_queue.h"
+
+namespace zv {
+
+PermissionQueue::PermissionQueue(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void PermissionQueue::ask(const PermissionRequest& request)
+{
+    // The same question twice is one question, answered once.
+    if (m_requests.contains(request))
+        return;
+    m_requests.append(request);
+    showNext();
+}
+
+void PermissionQueue::cancel(const PermissionRequest& request)
+{
+    const qsizetype index = m_requests.indexOf(request);
+    if (index < 0)
+        return;
+    const bool wasShown = m_showing && index == 0;
+    m_requests.removeAt(index);
+    if (!wasShown)
+        return;
+    m_showing = false;
+    if (m_requests.isEmpty())
+        emit barDone();
+    showNext();
+}
+
+void PermissionQueue::answer(bool granted)
+{
+    if (!m_showing || m_requests.isEmpty())
+        return;
+    m_showing = false;
+    const PermissionRequest request = m_requests.takeFirst();
+    if (m_requests.isEmpty())
+        emit barDone();
+    emit answered(request, granted, true);
+    showNext();
+}
+
+void PermissionQueue::setTabShown(bool shown)
+{
+    m_tabShown = shown;
+    showNext();
+}
+
+void PermissionQueue::pageGone()
+{
+    if (m_requests.isEmpty())
+        return;
+    const QList<PermissionRequest> left = std::exchange(m_requests, {});
+    m_showing = false;
+    emit barDone();
+    for (const PermissionRequest& request : left)
+        emit answered(request, false, false);
+}
+
+std::optional<PermissionRequest> PermissionQueue::shown() const
+{
+    if (!m_showing || m_requests.isEmpty())
+        return std::nullopt;
+    return m_requests.first();
+}
+
+void PermissionQueue::showNext()
+{
+    // A tab not in front keeps its questions until it is shown.
+    if (m_showing || !m_tabShown || m_requests.isEmpty())
+        return;
+    m_showing = true;
+    emit barWanted(m_requests.first());
+}
+
+} // namespace zv

@@ -1,0 +1,384 @@
+#include "engine_environment.h"
+#include "tab_harness.h"
+
+#include "platform/application_naming.h"
+#include "platform/web_profile.h"
+#include "services/permission_store.h"
+#include "views/web/permission_bar.h"
+
+#include <QMutex>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+// What a page runs to ask: the outcome as one word the test compares.
+const QByteArray askScript = R"(
+<script>
+window.outcome = 'none';
+async function run(kind) {
+  try {
+    if (kind === 'notifications')
+      return 'result:' + await Notification.requestPermission();
+    if (kind === 'location')
+      return await new Promise(done => navigator.geolocation.getCurrentPosition(
+        () => done('position'), e => done(e.code === 1 ? 'error:denied' : 'position')));
+    const media = {camera: {video: true}, microphone: {audio: true},
+                   both: {video: true, audio: true}}[kind];
+    const stream = media ? await navigator.mediaDevices.getUserMedia(media)
+                         : await navigator.mediaDevices.getDisplayMedia({video: true});
+    return 'tracks:' + stream.getTracks().length;
+  } catch (e) {
+    return 'error:' + e.name;
+  }
+}
+const kind = new URLSearchParams(location.search).get('kind');
+function ask() { window.outcome = 'asked'; run(kind).then(r => {
+  window.outcome = r; if (parent !== window) parent.postMessage(r, '*'); }); }
+window.addEventListener('message', e => { window.outcome = e.data; });
+</script>
+<button style='position:fixed;left:0;top:0;width:100%;height:100%' onclick='ask()'>so'rash</button>
+)";
+
+// A file in memory standing in for the preference store, written from the
+// store's worker.
+struct MemoryStore {
+    QMutex mutex;
+    QVariantMap entries;
+
+    PermissionStore::Write writer()
+    {
+        return [this](const QString& key, const std::optional<QString>& value) {
+            const QMutexLocker lock(&mutex);
+            const QString inGroup = key.section(u'/', 1);
+            if (value)
+                entries.insert(inGroup, *value);
+            else
+                entries.remove(inGroup);
+        };
+    }
+    PermissionStore::Read reader()
+    {
+        return [this] {
+            const QMutexLocker lock(&mutex);
+            return entries;
+        };
+    }
+    std::unique_ptr<PermissionStore> open()
+    {
+        return std::make_unique<PermissionStore>(reader(), writer());
+    }
+};
+
+PermissionAsk askOf(const QString& kind)
+{
+    if (kind == QLatin1String("notifications"))
+        return PermissionAsk::Notifications;
+    if (kind == QLatin1String("camera"))
+        return PermissionAsk::Camera;
+    if (kind == QLatin1String("microphone"))
+        return PermissionAsk::Microphone;
+    if (kind == QLatin1String("both"))
+        return PermissionAsk::CameraAndMicrophone;
+    if (kind == QLatin1String("location"))
+        return PermissionAsk::Location;
+    return PermissionAsk::ScreenShare;
+}
+
+QString outcomeOf(TabHarness& harness)
+{
+    return harness.runScript(QStringLiteral("window.outcome")).toString();
+}
+
+bool barShows(const TabHarness& harness)
+{
+    return harness.tab->permissionBar() && harness.tab->permissionBar()->isVisible();
+}
+
+void press(TabHarness& harness, const QString& name)
+{
+    auto* button = harness.tab->permissionBar()->findChild<QPushButton*>(name);
+    QVERIFY(button);
+    button->click();
+}
+
+} // namespace
+
+class TestPermissions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        HttpsPlatform& s = EngineEnvironment::current().platform();
+        s.route(QStringLiteral("*"), QStringLiteral("/ask"),
+                [](const PlatformRequest&) { return PlatformResponse::html(askScript); });
+        // Another platform host's page inside this one, allowed everything the
+        // frame policy can allow.
+        s.route(QStringLiteral("*"), QStringLiteral("/framed"), [](const PlatformRequest& r) {
+            const QByteArray kind =
+                QUrlQuery(QUrl(r.path).query()).queryItemValue(QStringLiteral("kind")).toUtf8();
+            return PlatformResponse::html(
+                "<script>window.outcome = 'none';"
+                "window.addEventListener('message', e => { window.outcome = e.data; });</script>"
+                "<iframe allow='camera; microphone; geolocation; display-capture' "
+                "style='position:fixed;left:0;top:0;width:100%;height:100%;border:0' "
+                "src='https://boshqa.zarvona.test/ask?kind="
+                + kind + "'></iframe>");
+        });
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("answer"); // allow, deny, close, iframe
+        QTest::addColumn<QString>("seen");   // what the page's request ended with
+        QTest::addColumn<QStringList>("stored");
+
+        struct Feature {
+            const char* kind;
+            const char* granted;
+            const char* denied;
+            QList<const char*> stored;
+        };
+        const QList<Feature> features{
+            {"notifications", "result:granted", "result:denied", {"notifications"}},
+            {"camera", "tracks:1", "error:NotAllowedError", {"camera"}},
+            {"microphone", "tracks:1", "error:NotAllowedError", {"microphone"}},
+            {"both", "tracks:2", "error:NotAllowedError", {"camera", "microphone"}},
+            {"location", "position", "error:denied", {"location"}},
+            {"screen", "tracks:1", "error:NotAllowedError", {"screen"}},
+        };
+        for (const Feature& f : features) {
+            const QString kind = QString::fromLatin1(f.kind);
+            QStringList granted, denied;
+            for (const char* each : f.stored) {
+                const QString name = QString::fromLatin1(each);
+                granted << name + QStringLiteral("=granted");
+                denied << name + QStringLiteral("=denied");
+            }
+            QTest::addRow("%s allowed", f.kind)
+                << kind << QStringLiteral("allow") << QString::fromLatin1(f.granted) << granted;
+            QTest::addRow("%s denied", f.kind)
+                << kind << QStringLiteral("deny") << QString::fromLatin1(f.denied) << denied;
+            QTest::addRow("%s unanswered, tab closed", f.kind)
+                << kind << QStringLiteral("close") << QString() << QStringList();
+            QTest::addRow("%s from a frame of another host", f.kind)
+                << kind << QStringLiteral("iframe") << QString::fromLatin1(f.denied)
+                << QStringList();
+        }
+    }
+
+    // A page asks; the user answers (or not): what the page gets, what is kept.
+    void answers()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, answer);
+        QFETCH(QString, seen);
+        QFETCH(QStringList, stored);
+
+        // A host of its own per row: the engine keeps answers for the whole profile.
+        const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
+        const QString path =
+            answer == QLatin1String("iframe") ? QStringLiteral("/framed") : QStringLiteral("/ask");
+        MemoryStore disk;
+        std::unique_ptr<PermissionStore> store = disk.open();
+        auto harness = std::make_unique<TabHarness>(
+            QStringLiteral("https://%1%2?kind=%3").arg(host, path, kind), QSize{800, 600},
+            PageStart::Now, TimerSource::system(), store.get());
+        QVERIFY(harness->waitForLoadEnd());
+        QTRY_VERIFY(harness->tab->hasJoinedView());
+        QTRY_VERIFY(harness->tab->view()->focusProxy());
+        harness->click();
+
+        if (answer == QLatin1String("iframe")) {
+            QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(*harness), seen, 20000);
+            QVERIFY(!harness->tab->permissionBar());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(barShows(*harness), 20000);
+            QCOMPARE(harness->tab->permissionBar()->text(),
+                     PermissionBar::question(host, askOf(kind)));
+            // The page stays usable while it waits.
+            QCOMPARE(outcomeOf(*harness), QStringLiteral("asked"));
+            if (answer == QLatin1String("close")) {
+                harness->tab->leave();
+                harness.reset();
+            } else {
+                press(*harness, answer == QLatin1String("allow")
+                                    ? QStringLiteral("permissionAllowButton")
+                                    : QStringLiteral("permissionDenyButton"));
+                QTRY_VERIFY(!barShows(*harness));
+                QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(*harness), seen, 20000);
+            }
+        }
+
+        QVERIFY(store->waitForWrites(std::chrono::seconds(10)));
+        QStringList kept;
+        for (auto it = disk.entries.cbegin(); it != disk.entries.cend(); ++it) {
+            QVERIFY2(it.key().startsWith(host + u'/'), qPrintable(it.key()));
+            kept << it.key().section(u'/', 1) + u'=' + it.value().toString();
+        }
+        kept.sort();
+        QCOMPARE(kept, stored);
+
+        if (answer == QLatin1String("close") && (kind == QLatin1String("notifications"))) {
+            // The refusal of a question nobody answered is no answer: the next
+            // page of the origin may ask again.
+            TabHarness again(QStringLiteral("https://%1/ask?kind=%2").arg(host, kind),
+                             QSize{800, 600}, PageStart::Now, TimerSource::system(), store.get());
+            QVERIFY(again.waitForLoadEnd());
+            QCOMPARE(again.runScript(QStringLiteral("Notification.permission")).toString(),
+                     QStringLiteral("default"));
+        }
+    }
+
+    // After a restart the store gives its answers at once: no bar, and the page
+    // reads a remembered notification answer before it asks.
+    void rememberedAcrossRestart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("before"); // read before the page asks; empty: not read
+        QTest::addColumn<QString>("seen");
+        QTest::newRow("notifications granted")
+            << QStringLiteral("notifications") << QStringLiteral("notifications=granted")
+            << QStringLiteral("granted") << QStringLiteral("result:granted");
+        QTest::newRow("notifications denied")
+            << QStringLiteral("notifications") << QStringLiteral("notifications=denied")
+            << QStringLiteral("denied") << QStringLiteral("result:denied");
+        QTest::newRow("camera granted")
+            << QStringLiteral("camera") << QStringLiteral("camera=granted") << QString()
+            << QStringLiteral("tracks:1");
+        QTest::newRow("both granted, asked together")
+            << QStringLiteral("both") << QStringLiteral("camera=granted,microphone=granted")
+            << QString() << QStringLiteral("tracks:2");
+        QTest::newRow("microphone denied, asked with the camera")
+            << QStringLiteral("both") << QStringLiteral("camera=granted,microphone=denied")
+            << QString() << QStringLiteral("error:NotAllowedError");
+        QTest::newRow("location denied")
+            << QStringLiteral("location") << QStringLiteral("location=denied") << QString()
+            << QStringLiteral("error:denied");
+    }
+
+    void rememberedAcrossRestart()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, entry);
+        QFETCH(QString, before);
+        QFETCH(QString, seen);
+
+        const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
+        MemoryStore disk;
+        for (const QString& item : entry.split(u',')) {
+            const QStringList parts = item.split(u'=');
+            disk.entries.insert(host + u'/' + parts.at(0), parts.at(1));
+        }
+        std::unique_ptr<PermissionStore> store = disk.open();
+        TabHarness harness(QStringLiteral("https://%1/ask?kind=%2").arg(host, kind),
+                           QSize{800, 600}, PageStart::Now, TimerSource::system(), store.get());
+        QVERIFY(harness.waitForLoadEnd());
+        if (!before.isEmpty())
+            QCOMPARE(harness.runScript(QStringLiteral("Notification.permission")).toString(),
+                     before);
+        QTRY_VERIFY(harness.tab->view()->focusProxy());
+        harness.click();
+        QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(harness), seen, 20000);
+        QVERIFY(!harness.tab->permissionBar());
+    }
+
+    // "Bekor qilish": the engine forgets too, and the next request asks again.
+    void forgottenAsksAgain()
+    {
+        const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
+        MemoryStore disk;
+        disk.entries.insert(host + QStringLiteral("/notifications"), QStringLiteral("granted"));
+        std::unique_ptr<PermissionStore> store = disk.open();
+        TabHarness harness(QStringLiteral("https://%1/ask?kind=notifications").arg(host),
+                           QSize{800, 600}, PageStart::Now, TimerSource::system(), store.get());
+        QVERIFY(harness.waitForLoadEnd());
+        QCOMPARE(harness.runScript(QStringLiteral("Notification.permission")).toString(),
+                 QStringLiteral("granted"));
+        store->forget(host, SiteFeature::Notifications);
+        QCOMPARE(harness.runScript(QStringLiteral("Notification.permission")).toString(),
+                 QStringLiteral("default"));
+        QTRY_VERIFY(harness.tab->view()->focusProxy());
+        harness.click();
+        QTRY_VERIFY_WITH_TIMEOUT(barShows(harness), 20000);
+        press(harness, QStringLiteral("permissionDenyButton"));
+        QTRY_COMPARE(outcomeOf(harness), QStringLiteral("result:denied"));
+        QVERIFY(store->waitForWrites(std::chrono::seconds(10)));
+        QCOMPARE(disk.entries.value(host + QStringLiteral("/notifications")).toString(),
+                 QStringLiteral("denied"));
+    }
+
+    // A bar left open when the page navigates away refuses, unremembered.
+    void navigationRefusesOpenQuestion()
+    {
+        const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
+        MemoryStore disk;
+        std::unique_ptr<PermissionStore> store = disk.open();
+        TabHarness harness(QStringLiteral("https://%1/ask?kind=notifications").arg(host),
+                           QSize{800, 600}, PageStart::Now, TimerSource::system(), store.get());
+        QVERIFY(harness.waitForLoadEnd());
+        QTRY_VERIFY(harness.tab->view()->focusProxy());
+        harness.click();
+        QTRY_VERIFY_WITH_TIMEOUT(barShows(harness), 20000);
+        harness.page()->load(QUrl(QStringLiteral("https://%1/ask?kind=camera").arg(host)));
+        QVERIFY(harness.waitForLoadEnd());
+        QVERIFY(!barShows(harness));
+        QCOMPARE(harness.runScript(QStringLiteral("Notification.permission")).toString(),
+                 QStringLiteral("default"));
+        QVERIFY(store->answers().isEmpty());
+    }
+
+    // Clearing the stored data moves every page to a fresh profile: the
+    // answers stay, and the fresh profile is told them. Last: it replaces the
+    // profile the other cases use.
+    void clearingKeepsTheAnswers()
+    {
+        const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
+        MemoryStore disk;
+        disk.entries.insert(host + QStringLiteral("/notifications"), QStringLiteral("granted"));
+        std::unique_ptr<PermissionStore> store = disk.open();
+        TabHarness harness(QStringLiteral("https://%1/ask?kind=notifications").arg(host),
+                           QSize{800, 600}, PageStart::Now, TimerSource::system(), store.get());
+        QVERIFY(harness.waitForLoadEnd());
+        QWebEngineProfile* before = harness.page()->profile();
+        bool cleared = false;
+        EngineEnvironment::current().profile().clearAllCaches(
+            [&](bool ok, const QString&) { cleared = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(cleared, 20000);
+        QVERIFY(harness.waitForLoadEnd());
+        QVERIFY(harness.page()->profile() != before);
+        QCOMPARE(harness.runScript(QStringLiteral("Notification.permission")).toString(),
+                 QStringLiteral("granted"));
+        QCOMPARE(store->answers().size(), 1);
+        QTRY_VERIFY(harness.tab->view()->focusProxy());
+        harness.click();
+        QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(harness), QStringLiteral("result:granted"), 20000);
+        QVERIFY(!harness.tab->permissionBar());
+    }
+
+private:
+    int m_row = 0;
+};
+
+int main(int argc, char* argv[])
+{
+    zv::test::EngineEnvironment environment;
+    // A fake camera and microphone for getUserMedia, in this test only.
+    appendEngineFlags(QStringLiteral("--use-fake-device-for-media-stream"));
+    QApplication app(argc, argv);
+    zv::nameApplication();
+    environment.start();
+    TestPermissions test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_permissions.moc"
