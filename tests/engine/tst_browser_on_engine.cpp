@@ -1,6 +1,7 @@
 #include "app_harness.h"
 #include "engine_environment.h"
 #include "history_rows.h"
+#include "manual_timers.h"
 #include "settle.h"
 
 #include "platform/web_profile.h"
@@ -277,7 +278,9 @@ private slots:
 
     void unreachablePageExplainsAndRetries()
     {
-        AppHarness app;
+        // The tab's own tries wait on these, so only the button tries here.
+        ManualTimers timers;
+        AppHarness app({1200, 800}, &timers);
         const QString refused =
             QStringLiteral("https://") + EngineEnvironment::refusedHost + QStringLiteral("/page");
 
