@@ -30,8 +30,10 @@ namespace {
 const QString host = u"chizmakor.zarvona.test"_s;
 const QString pageLink = u"https://chizmakor.zarvona.test/xabarlar"_s;
 const QString otherLink = u"https://hamkor.zarvona.test/boshqa"_s;
-// The bar's "Ruxsat berish" button, and nothing else on screen this wide.
+// The bar's "Ruxsat berish" button, and nothing else on screen this wide; its
+// colour under the mouse.
 const QRgb allowBlue = qRgb(0x25, 0x63, 0xEB);
+const QRgb allowHovered = qRgb(0x1D, 0x4E, 0xD8);
 
 // The page says what its notification permission reads, what its question got,
 // and when its notification was clicked.
@@ -56,7 +58,8 @@ std::optional<QPoint> allowButton()
     for (int y = 0; y < screen.height() / 3; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
         for (int x = screen.width() / 2; x < screen.width(); ++x) {
-            if ((line[x] & 0xFFFFFF) == (allowBlue & 0xFFFFFF))
+            const QRgb colour = line[x] & 0xFFFFFF;
+            if (colour == (allowBlue & 0xFFFFFF) || colour == (allowHovered & 0xFFFFFF))
                 found |= QRect(x, y, 1, 1);
         }
     }
@@ -143,11 +146,18 @@ private slots:
         {
             Launch app({pageLink});
             QVERIFY(requested(u"/state?p=default"_s));
-            // The bar asks; the user allows.
-            std::optional<QPoint> allow;
-            QVERIFY(QTest::qWaitFor([&] { return (allow = allowButton()).has_value(); }, 30000));
-            QVERIFY(xdotool({u"mousemove"_s, QString::number(allow->x()),
-                             QString::number(allow->y()), u"click"_s, u"1"_s}));
+            // The bar asks; the user allows. The window may still be on its way
+            // to full screen, with the button moving along: look, click, see.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    const std::optional<QPoint> allow = allowButton();
+                    return allow
+                           && xdotool({u"mousemove"_s, QString::number(allow->x()),
+                                       QString::number(allow->y()), u"click"_s, u"1"_s})
+                           && QTest::qWaitFor([&] { return requests(u"/answer?p=granted"_s) > 0; },
+                                              2000);
+                },
+                30000));
             QVERIFY(requested(u"/answer?p=granted"_s));
             QTRY_COMPARE_WITH_TIMEOUT(service.notifies().size(), 1, 20000);
             const NotifyCall call = service.notifies().first();

@@ -252,6 +252,25 @@ private slots:
         QCOMPARE(activated.size(), 0);
     }
 
+    void aClosedTabsNotificationStaysAndItsClickStillComesThrough()
+    {
+        std::unique_ptr<QWebEnginePage> page = openPage();
+        QVERIFY(page);
+        const int before = int(m_service->notifies().size());
+        notify(*page, QStringLiteral("Qoladi"), QStringLiteral("matn"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->notifies().size(), before + 1, wait);
+        const uint id = lastNotify().id;
+        QTRY_VERIFY_WITH_TIMEOUT(page->title().contains(QStringLiteral("show:Qoladi")), wait);
+
+        page.reset();
+        // The app would show the origin's tab, or open it anew.
+        QSignalSpy activated(notifications, &DesktopNotifications::activated);
+        m_service->invoke(id);
+        QTRY_COMPARE_WITH_TIMEOUT(activated.size(), 1, wait);
+        QCOMPARE(activated.first().first().toUrl(), origin);
+        QVERIFY(!m_service->closes().contains(id));
+    }
+
     void withoutAServiceTheNotificationIsLoggedAndDropped_data()
     {
         QTest::addColumn<bool>("bus");
