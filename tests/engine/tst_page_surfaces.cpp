@@ -10,9 +10,11 @@
 #include "platform/web_profile.h"
 #include "screens/browser/browser_controls.h"
 #include "screens/browser/header_bar.h"
+#include "services/permission_store.h"
 #include "views/controls/message_bar.h"
 #include "views/web/notice_panel.h"
 #include "views/web/page_dialog.h"
+#include "views/web/permission_bar.h"
 #include "views/web/print_job.h"
 #include "views/web/web_page.h"
 #include "views/web/web_view_tab.h"
@@ -820,37 +822,60 @@ private slots:
         WebPage::setFileChooser({});
     }
 
-    void permissionsAreRefusedWithoutAPrompt_data()
+    // A page's request is asked in the tab's bar, never in a dialog, and the
+    // page goes on meanwhile; the clipboard stays out of reach without a word.
+    void permissionsAskInABarNeverADialog_data()
     {
         QTest::addColumn<QString>("request");
-        QTest::newRow("notifications") << "Notification.requestPermission()";
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("notifications") << "Notification.requestPermission()" << true;
         QTest::newRow("location")
             << "new Promise((ok, no) => navigator.geolocation.getCurrentPosition(ok, e => "
-               "no(e.code)))";
-        QTest::newRow("camera") << "navigator.mediaDevices.getUserMedia({video: true})";
-        QTest::newRow("microphone") << "navigator.mediaDevices.getUserMedia({audio: true})";
-        QTest::newRow("screen capture") << "navigator.mediaDevices.getDisplayMedia({video: true})";
-        QTest::newRow("clipboard reading") << "navigator.clipboard.readText()";
+               "no(e.code)))"
+            << true;
+        QTest::newRow("screen capture")
+            << "navigator.mediaDevices.getDisplayMedia({video: true})" << true;
+        QTest::newRow("clipboard reading") << "navigator.clipboard.readText()" << false;
     }
 
-    void permissionsAreRefusedWithoutAPrompt()
+    void permissionsAskInABarNeverADialog()
     {
         QFETCH(QString, request);
+        QFETCH(bool, asks);
         AppHarness app;
         app.screen().openService(platform + u"/plain"_s, u"Savdo"_s);
         QVERIFY(app.waitForPage(platform + u"/plain"_s));
-        const QString answer = app.awaitScript(
-            u"(%1).then(v => 'granted: ' + (v && v.constructor ? v.constructor.name : v),"
-            " e => 'refused')"_s.arg(request));
+        PermissionStore& store = *app.root->permissionStore();
+        for (const RememberedAnswer& kept : store.answers())
+            store.forget(kept.host, kept.feature);
+        app.runScript(u"window.answer = 'waiting'; (%1).then(v => { window.answer = 'granted: ' +"
+                      " (typeof v === 'string' ? v : v && v.constructor ? v.constructor.name : v);"
+                      " },"
+                      " e => { window.answer = 'refused'; }); true"_s.arg(request));
+        const auto bar = [&] { return app.window.findChild<PermissionBar*>(); };
+        if (asks) {
+            QTRY_VERIFY(bar() && bar()->isVisible());
+            QCOMPARE(app.runScript(u"window.answer"_s).toString(), u"waiting"_s);
+            QCOMPARE(app.runScript(u"6 * 7"_s).toInt(), 42);
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                QVERIFY(!qobject_cast<QDialog*>(widget) || !widget->isVisible());
+            bar()->findChild<QPushButton*>(u"permissionDenyButton"_s)->click();
+        }
+        QTRY_VERIFY(app.runScript(u"window.answer"_s).toString() != u"waiting"_s);
+        const QString answer = app.runScript(u"window.answer"_s).toString();
         // Notification.requestPermission() resolves with the answer instead.
-        QVERIFY2(answer == u"\"refused\""_s || answer == u"\"granted: denied\""_s
-                     || answer == u"\"granted: String\""_s,
-                 qPrintable(answer));
+        QVERIFY2(answer == u"refused"_s || answer == u"granted: denied"_s, qPrintable(answer));
         if (request.startsWith(u"Notification"_s))
             QCOMPARE(app.runScript(u"Notification.permission"_s).toString(), u"denied"_s);
-        // No dialog of any kind came up for it.
+        if (!asks)
+            QVERIFY(!bar());
         for (QWidget* widget : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<QDialog*>(widget) || !widget->isVisible());
+        // The refusal is the user's, kept; later cases start without it.
+        QCOMPARE(store.answers().size(), asks ? 1 : 0);
+        for (const RememberedAnswer& kept : store.answers())
+            store.forget(kept.host, kept.feature);
+        QVERIFY(store.waitForWrites(std::chrono::seconds(10)));
     }
 };
 

@@ -336,6 +336,44 @@ private slots:
         QVERIFY(store->answers().isEmpty());
     }
 
+    // A tab not in front asks once shown; a second question waits behind the first.
+    void hiddenTabWaitsAndQuestionsQueue()
+    {
+        const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
+        MemoryStore disk;
+        std::unique_ptr<PermissionStore> store = disk.open();
+        TabHarness harness(QStringLiteral("https://%1/ask?kind=notifications").arg(host),
+                           QSize{800, 600}, PageStart::Now, store.get());
+        QVERIFY(harness.waitForLoadEnd());
+        harness.tab->hide();
+        QSignalSpy asked(harness.page(), &WebPage::permissionRequested);
+        harness.runScript(QStringLiteral(
+            "Notification.requestPermission().then(r => { window.outcome = 'n:' + r; });"
+            "navigator.geolocation.getCurrentPosition(() => { window.where = 'position'; },"
+            " e => { window.where = e.code === 1 ? 'denied' : 'position'; }); true"));
+        // The notification question has reached the tab, which keeps it (the
+        // engine holds a hidden page's location request until it is shown).
+        QTRY_VERIFY(!asked.isEmpty());
+        QCOMPARE(asked.at(0).at(0).value<PermissionRequest>().ask, PermissionAsk::Notifications);
+        QVERIFY(!harness.tab->permissionBar());
+        harness.tab->show();
+        QTRY_VERIFY(barShows(harness));
+        QCOMPARE(harness.tab->permissionBar()->text(),
+                 PermissionBar::question(host, PermissionAsk::Notifications));
+        press(harness, QStringLiteral("permissionAllowButton"));
+        QTRY_COMPARE(outcomeOf(harness), QStringLiteral("n:granted"));
+        QTRY_COMPARE(harness.tab->permissionBar()->text(),
+                     PermissionBar::question(host, PermissionAsk::Location));
+        QVERIFY(barShows(harness));
+        press(harness, QStringLiteral("permissionDenyButton"));
+        QTRY_COMPARE(harness.runScript(QStringLiteral("window.where")).toString(),
+                     QStringLiteral("denied"));
+        QTRY_VERIFY(!barShows(harness));
+        const QList<RememberedAnswer> expected{{host, SiteFeature::Notifications, true},
+                                               {host, SiteFeature::Location, false}};
+        QCOMPARE(store->answers(), expected);
+    }
+
     // Clearing the stored data moves every page to a fresh profile: the
     // answers stay, and the fresh profile is told them. Last: it replaces the
     // profile the other cases use.
