@@ -343,7 +343,7 @@ private slots:
         MemoryStore disk;
         std::unique_ptr<PermissionStore> store = disk.open();
         TabHarness harness(QStringLiteral("https://%1/ask?kind=notifications").arg(host),
-                           QSize{800, 600}, PageStart::Now, store.get());
+                           QSize{800, 600}, PageStart::Now, TimerSource::system(), store.get());
         QVERIFY(harness.waitForLoadEnd());
         harness.tab->hide();
         QSignalSpy asked(harness.page(), &WebPage::permissionRequested);
