@@ -358,7 +358,11 @@ int main(int argc, char* argv[])
         const auto tabs = views();
         return tabs.size() == model.tabs().size()
                && std::all_of(tabs.begin(), tabs.end(), [](WebViewTab* tab) {
-                      return tab->hasShownPage() && !tab->isLoadUnderway();
+                      // A load the engine reported answered may still have
+                      // left the frame blank.
+                      const QUrl shown = tab->page() ? tab->page()->url() : QUrl();
+                      return tab->hasShownPage() && !tab->isLoadUnderway() && !shown.isEmpty()
+                             && shown != QUrl(QStringLiteral("about:blank"));
                   });
     };
 
