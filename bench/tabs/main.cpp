@@ -129,6 +129,31 @@ void progress(const char* what)
     std::fprintf(stderr, "zv-bench-tabs: %s\n", what);
 }
 
+// What a page that never finished holds: the engine's address and title, and
+// what its main frame's document says of itself.
+void reportStuck(WebViewTab& tab, int tabsInModel, qsizetype views)
+{
+    QWebEnginePage* page = tab.page();
+    std::fprintf(stderr,
+                 "zv-bench-tabs: stuck %s: views %lld tabs %d shown %d underway %d joined %d "
+                 "url '%s' requested '%s' title '%s'\n",
+                 qPrintable(tab.objectName()), qlonglong(views), tabsInModel,
+                 int(tab.hasShownPage()), int(tab.isLoadUnderway()), int(tab.hasJoinedView()),
+                 page ? qPrintable(page->url().toString()) : "(no page)",
+                 page ? qPrintable(page->requestedUrl().toString()) : "",
+                 page ? qPrintable(page->title()) : "");
+    if (!page)
+        return;
+    std::optional<QString> document;
+    page->runJavaScript(QStringLiteral("location.href + ' ' + document.readyState + ' '"
+                                       " + document.title + ' ' + document.body?.innerText"),
+                        [&document](const QVariant& value) { document = value.toString(); });
+    if (QTest::qWaitFor([&] { return document.has_value(); }, 5000))
+        std::fprintf(stderr, "zv-bench-tabs: stuck document: %s\n", qPrintable(*document));
+    else
+        std::fprintf(stderr, "zv-bench-tabs: stuck document: no answer\n");
+}
+
 void reportUnloaded(const QList<WebViewTab*>& tabs)
 {
     for (WebViewTab* tab : tabs) {
@@ -333,7 +358,11 @@ int main(int argc, char* argv[])
         const auto tabs = views();
         return tabs.size() == model.tabs().size()
                && std::all_of(tabs.begin(), tabs.end(), [](WebViewTab* tab) {
-                      return tab->hasShownPage() && !tab->isLoadUnderway();
+                      // A load the engine reported answered may still have
+                      // left the frame blank.
+                      const QUrl shown = tab->page() ? tab->page()->url() : QUrl();
+                      return tab->hasShownPage() && !tab->isLoadUnderway() && !shown.isEmpty()
+                             && shown != QUrl(QStringLiteral("about:blank"));
                   });
     };
 
@@ -423,6 +452,9 @@ int main(int argc, char* argv[])
             // went: counted, and reloaded as a user would.
             ++stuckLoads;
             std::fprintf(stderr, "zv-bench-tabs: cycle %d: the new tab's page is stuck\n", cycle);
+            if (auto* stuck = window.findChild<WebViewTab*>(QStringLiteral("webview_")
+                                                            + model.currentTab()->id()))
+                reportStuck(*stuck, int(model.tabs().size()), views().size());
             if (PageController* stuck = screen.controllerFor(model.currentTab()->id()))
                 stuck->reload();
             if (!QTest::qWaitFor(allShown, 20000))

@@ -127,6 +127,18 @@ private slots:
                                           QByteArray("https://foreign.example/landing"));
             return response;
         });
+        // A load that ends answered while the frame holds about:blank, as the
+        // engine now and then ends a new tab's first load on a busy machine:
+        // every time, or the first time only.
+        const QByteArray goesBlank = "<script>location.replace('about:blank')</script>";
+        s.route(QStringLiteral("*"), QStringLiteral("/blank-always"),
+                [goesBlank](const PlatformRequest&) { return PlatformResponse::html(goesBlank); });
+        s.route(QStringLiteral("*"), QStringLiteral("/blank-once"),
+                [goesBlank](const PlatformRequest&) {
+                    static std::atomic<int> asked{0};
+                    return PlatformResponse::html(
+                        asked++ == 0 ? goesBlank : "<title>Buyurtmalar</title><p>ro'yxat</p>");
+                });
         s.route(QStringLiteral("*"), QStringLiteral("/slow"), [](const PlatformRequest&) {
             PlatformResponse response = PlatformResponse::html(
                 "<title>Sekin</title>" + QByteArray(200000, ' ') + "<p>tayyor</p>");
@@ -394,6 +406,48 @@ private slots:
             && downloading.tab->unreachablePanel()->text().contains(QStringLiteral("fayl")));
         settle();
         QCOMPARE(panel->text(), QStringLiteral("Sahifa yuklanishi to'xtatildi."));
+    }
+
+    // A load that ended answered with the frame still blank loads the tab's
+    // address again, once, and says so in the log; still blank after that, the
+    // tab says why instead of staying white.
+    void aBlankEndingLoadsTheAddressOnceMore_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("recovers");
+        QTest::newRow("blank once, then the page") << QStringLiteral("/blank-once") << true;
+        QTest::newRow("blank every time") << QStringLiteral("/blank-always") << false;
+    }
+
+    void aBlankEndingLoadsTheAddressOnceMore()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, recovers);
+        LogCapture log;
+        const QString address = platform + path;
+        TabHarness h(address);
+        // The blank ending is not heard: the end waited for is the reload's.
+        QCOMPARE(h.waitForLoadEnd(), recovers);
+        QCOMPARE(server().countOf(QStringLiteral("zarvona.test"), path), 2);
+        const QString line =
+            QStringLiteral("TabPage: the load ended with the page still blank; loading it again: ")
+            + address;
+        QCOMPARE(log.lines().count(line), 1);
+        QCOMPARE(h.model->url(), QUrl(address));
+        QVERIFY(!h.model->isLoading());
+        if (recovers) {
+            QTRY_COMPARE(h.model->title(), QStringLiteral("Buyurtmalar"));
+            QVERIFY(h.tab->hasShownPage());
+            QVERIFY(!h.tab->unreachablePanel() || !h.tab->unreachablePanel()->isVisible());
+        } else {
+            QTRY_VERIFY(h.tab->unreachablePanel() && h.tab->unreachablePanel()->isVisible());
+            QCOMPARE(h.tab->unreachablePanel()->text(),
+                     QStringLiteral("Sahifani yuklab bo'lmadi."));
+        }
+        // Once only.
+        settle();
+        QCOMPARE(server().countOf(QStringLiteral("zarvona.test"), path), 2);
+        QCOMPARE(log.lines().count(line), 1);
     }
 
     // A load replaced by another is cut short too: only the latest one speaks.

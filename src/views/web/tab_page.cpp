@@ -40,6 +40,12 @@ protected:
     }
 };
 
+// No document of its own: what a frame holds before its first page commits.
+bool isBlank(const QUrl& url)
+{
+    return url.isEmpty() || url.toString() == QLatin1String("about:blank");
+}
+
 } // namespace
 
 TabPage::TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start,
@@ -230,6 +236,7 @@ void TabPage::attachPage(QWebEngineProfile* profile)
     m_permissionQueue.pageGone();
     m_page = new WebPage(profile, m_view, m_permissions);
     m_pageSettled = false;
+    m_blankReloaded = false;
     m_pendingSteps = 0;
     connect(m_page, &WebPage::loadBegan, this, &TabPage::onLoadBegan);
     connect(m_page, &WebPage::loadProgress, this, [this](int percent) {
@@ -295,20 +302,31 @@ void TabPage::onLoadBegan(const QUrl& url)
         proxy->installEventFilter(new ZoomBlocker(proxy));
     if (!m_tab)
         return;
-    m_tab->updateUrl(url);
+    // The tab keeps the address it asked for while its frame is blank.
+    if (!isBlank(url))
+        m_tab->updateUrl(url);
     m_tab->setLoading(true);
 }
 
 void TabPage::onLoadEnded(const QUrl& url, bool answered)
 {
     emit viewWanted();
+    const std::optional<QUrl> asked = m_tab ? m_tab->url() : std::nullopt;
+    if (answered && isBlank(url) && asked && !isBlank(*asked)) {
+        // Unheard: the load the reload begins ends in its place.
+        if (reloadBlankPage(*asked))
+            return;
+        // Still blank after the one reload: the tab says so and offers to retry.
+        m_outcome.loadFailed(QWebEngineLoadingInfo::NoErrorDomain, 0);
+        answered = false;
+    }
     emit loadEnded(answered);
     const bool latest = m_outcome.loadEnded(answered);
     if (!m_tab)
         return;
     // An ending without a page may leave the engine without an address: the
     // tab keeps the one it asked for, to load again.
-    if (!url.isEmpty())
+    if (!isBlank(url))
         m_tab->updateUrl(url);
     if (latest)
         m_tab->setLoading(false);
@@ -319,6 +337,24 @@ void TabPage::onLoadEnded(const QUrl& url, bool answered)
     if (answered && !url.isEmpty() && isAllowedDomain(address))
         emit visited(address, title);
     takePendingSteps();
+}
+
+bool TabPage::reloadBlankPage(const QUrl& address)
+{
+    // The engine can report a load ended and answered while the frame still
+    // holds no document of the page (seen on a busy machine drawing in
+    // software, for a tab opened right after another closed): the tab would
+    // stay white with no reason and no retry until a reload. Its address is
+    // loaded again, once for the page.
+    if (m_left || std::exchange(m_blankReloaded, true))
+        return false;
+    qCWarning(lcWeb).noquote()
+        << QStringLiteral("TabPage: the load ended with the page still blank; loading it again: ")
+               + pageText(address.toString(QUrl::FullyEncoded));
+    // The blank ending counts for nothing: the load starts afresh.
+    m_outcome.pageReplaced();
+    m_page->load(address);
+    return true;
 }
 
 void TabPage::onFullScreen(bool on)

@@ -106,6 +106,9 @@ private:
     void moveToProfile(QWebEngineProfile* fresh);
     void onLoadBegan(const QUrl& url);
     void onLoadEnded(const QUrl& url, bool answered);
+    // Loads the tab's address again after a load that left the frame blank;
+    // false when it has done so once already for this page.
+    bool reloadBlankPage(const QUrl& address);
     void onFullScreen(bool on);
     void takePendingSteps();
     // A print under way on the view: the job keeps the view and its page, which
@@ -125,6 +128,7 @@ private:
     int m_pendingSteps = 0;
     bool m_pageSettled = false;
     bool m_startsWhenShown = false;
+    bool m_blankReloaded = false;
     bool m_left = false;
 };
 
