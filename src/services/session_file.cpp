@@ -36,6 +36,14 @@ bool isPlatformAddress(const QUrl& address)
            && isAllowedDomain(address.toString(QUrl::FullyEncoded));
 }
 
+// One rule for reading and writing, the address measured as it is written: raw
+// UTF-8 within the limit can be over it once percent-encoded, and such a tab
+// would be reopened only to be lost at the next save.
+bool isKeptAddress(const QUrl& address)
+{
+    return isPlatformAddress(address) && address.toEncoded().size() <= SessionFile::maxAddressBytes;
+}
+
 // The current index once only the kept tabs remain: a current tab left out
 // passes to the next kept tab, else to the last one, as closing it would.
 int keptIndex(const QList<bool>& kept, int current)
@@ -271,8 +279,7 @@ QByteArray SessionFile::encode(const SessionState& state)
     QList<SessionTab> tabs;
     QList<bool> kept;
     for (const SessionTab& tab : state.tabs) {
-        const bool keep = tabs.size() < BrowserModel::maxTabs && isPlatformAddress(tab.address)
-                          && tab.address.toEncoded().size() <= maxAddressBytes;
+        const bool keep = tabs.size() < BrowserModel::maxTabs && isKeptAddress(tab.address);
         kept << keep;
         if (keep)
             tabs << tab;
@@ -330,8 +337,9 @@ std::optional<SessionState> SessionFile::decode(const QByteArray& data, QString*
         tab.history = in.bytes(maxHistoryBytes, QStringLiteral("a history"));
         if (!in.ok())
             return refuse(in.error());
-        // The deployment may have changed since the file was written.
-        kept << isPlatformAddress(tab.address);
+        // The deployment may have changed since the file was written, or the
+        // file may not be the app's.
+        kept << isKeptAddress(tab.address);
         if (kept.last())
             state.tabs << tab;
     }

@@ -128,7 +128,7 @@ private slots:
     }
 
     // Both ways: encode() leaves them out, and decode() drops them from a file
-    // written before a deployment changed.
+    // written before a deployment changed, or by something else.
     void onlyPlatformAddressesAreKept_data()
     {
         QTest::addColumn<QStringList>("addresses");
@@ -154,6 +154,10 @@ private slots:
             << QStringList{u"about:blank"_s, QString(), a} << 0 << QStringList{a} << 0;
         QTest::newRow("a look-alike host")
             << QStringList{u"https://evilzarvona.test/"_s, a} << 1 << QStringList{a} << 0;
+        // Within the limit as raw UTF-8, over it once percent-encoded as it is written.
+        const QString wide = a + QString(SessionFile::maxAddressBytes / 6, u'\u00e9');
+        QTest::newRow("an address too long once encoded")
+            << QStringList{a, wide} << 1 << QStringList{a} << 0;
     }
 
     void onlyPlatformAddressesAreKept()

@@ -324,6 +324,7 @@ private slots:
         QTest::newRow("zone designator") << QStringLiteral("2026-12-16T09:30:00.250Z") << false;
         QTest::newRow("month 13") << QStringLiteral("2026-13-16T09:30:00.250") << false;
         QTest::newRow("hour 25") << QStringLiteral("2026-12-16T25:30:00.250") << false;
+        QTest::newRow("line end after") << QStringLiteral("2026-12-16T09:30:00.250\n") << false;
         QTest::newRow("words") << QStringLiteral("tomorrow") << false;
         QTest::newRow("empty") << QString() << false;
     }
