@@ -14,6 +14,10 @@ namespace zv {
 
 namespace {
 
+// More than a desktop shows: a page's text is cut here, not by the service.
+constexpr qsizetype maxTitleLength = 200;
+constexpr qsizetype maxBodyLength = 2000;
+
 const QString defaultAction = QStringLiteral("default");
 const QString openLabel = QStringLiteral("Ochish");
 // As SLOT() would spell them. The last argument tells who sent the signal.
@@ -171,10 +175,11 @@ void FreedesktopNotifications::send(Shown& shown)
         hints.insert(QStringLiteral("image-data"), QVariant::fromValue(NotificationImage{icon}));
     }
     // A service that reads markup in the body would take a page's tags for its own.
-    const QString body = m_escapeBody ? page.message().toHtmlEscaped() : page.message();
+    const QString message = page.message().left(maxBodyLength);
+    const QString body = m_escapeBody ? message.toHtmlEscaped() : message;
     QDBusMessage call =
         QDBusMessage::createMethodCall(service, path, service, QStringLiteral("Notify"));
-    call << app.name << shown.id << app.iconName << page.title() << body
+    call << app.name << shown.id << app.iconName << page.title().left(maxTitleLength) << body
          << QStringList{defaultAction, openLabel} << hints << -1;
     shown.sending = true;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, callTimeoutMs), this);
@@ -210,7 +215,9 @@ void FreedesktopNotifications::answered(Shown* shown, QDBusPendingCallWatcher* c
 
 void FreedesktopNotifications::closedByPage(Shown* shown)
 {
-    // Called from the page object's own signal: it goes once that returns.
+    // Called from the page object's own signal: it goes once that returns, and
+    // tells this entry nothing more meanwhile.
+    shown->page->disconnect(this);
     shown->page.release()->deleteLater();
     if (shown->sending)
         return;

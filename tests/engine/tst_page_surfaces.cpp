@@ -859,7 +859,9 @@ private slots:
             QCOMPARE(app.runScript(u"6 * 7"_s).toInt(), 42);
             for (QWidget* widget : QApplication::topLevelWidgets())
                 QVERIFY(!qobject_cast<QDialog*>(widget) || !widget->isVisible());
-            bar()->findChild<QPushButton*>(u"permissionDenyButton"_s)->click();
+            auto* deny = bar()->findChild<QPushButton*>(u"permissionDenyButton"_s);
+            QTRY_VERIFY(deny->isEnabled());
+            deny->click();
         }
         QTRY_VERIFY(app.runScript(u"window.answer"_s).toString() != u"waiting"_s);
         const QString answer = app.runScript(u"window.answer"_s).toString();

@@ -104,6 +104,7 @@ void press(TabHarness& harness, const QString& name)
 {
     auto* button = harness.tab->permissionBar()->findChild<QPushButton*>(name);
     QVERIFY(button);
+    QTRY_VERIFY(button->isEnabled());
     button->click();
 }
 

@@ -225,6 +225,10 @@ private slots:
         QTest::newRow("connection timed out") << "sbfu" << -118 << net << true;
         QTest::newRow("address unreachable") << "sbfu" << -109 << net << true;
         QTest::newRow("empty response") << "sbfu" << -324 << net << true;
+        // What the engine says as the network comes back: the tries go on.
+        QTest::newRow("network changed") << "sbfu" << -21 << net << true;
+        QTest::newRow("connection aborted") << "sbfu" << -103 << net << true;
+        QTest::newRow("proxy connection failed") << "sbfu" << -130 << net << true;
         QTest::newRow("certificate, as a connection error") << "sbfu" << -202 << net << false;
         QTest::newRow("certificate") << "sbfu" << -202 << Domain::CertificateErrorDomain << false;
         QTest::newRow("stopped") << "sbfu" << -3 << net << false;

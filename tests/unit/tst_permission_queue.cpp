@@ -140,6 +140,22 @@ private slots:
         QCOMPARE(said.take(), QStringList{u"bar %1 %2"_s.arg(a).arg(notifications)});
     }
 
+    // Answered in another tab while it waited: no bar, the same answer.
+    void anAnswerGivenMeanwhileAnswersWithoutTheBar()
+    {
+        std::optional<bool> kept;
+        PermissionQueue queue([&kept](const PermissionRequest&) { return kept; });
+        Transcript said(queue);
+        queue.ask(request(a, PermissionAsk::Notifications));
+        queue.ask(request(a, PermissionAsk::Camera));
+        kept = true;
+        queue.setTabShown(true);
+        QCOMPARE(said.take(),
+                 (QStringList{u"answer %1 %2 granted user"_s.arg(a).arg(notifications), u"done"_s,
+                              u"answer %1 %2 granted user"_s.arg(a).arg(camera)}));
+        QCOMPARE(queue.waiting(), 0);
+    }
+
     void questions_data()
     {
         QTest::addColumn<int>("ask");
@@ -171,6 +187,12 @@ private slots:
         QVERIFY(allow && deny);
         QCOMPARE(allow->text(), u"Ruxsat berish"_s);
         QCOMPARE(deny->text(), u"Rad etish"_s);
+        // A click in the question's first moments (the end of a double click
+        // on the one before) answers nothing.
+        allow->click();
+        deny->click();
+        QCOMPARE(allowed.size() + denied.size(), 0);
+        QTRY_VERIFY(allow->isEnabled() && deny->isEnabled());
         allow->click();
         deny->click();
         QCOMPARE(allowed.size(), 1);

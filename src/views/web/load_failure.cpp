@@ -1,5 +1,7 @@
 #include "views/web/load_failure.h"
 
+#include <optional>
+
 namespace zv {
 
 namespace {
@@ -8,19 +10,50 @@ namespace {
 enum NetError {
     Aborted = -3,
     TimedOut = -7,
+    // The system's network changed under the load: typical as it comes back.
+    NetworkChanged = -21,
     ConnectionClosed = -100,
     ConnectionReset = -101,
     ConnectionRefused = -102,
+    ConnectionAborted = -103,
     ConnectionFailed = -104,
     NameNotResolved = -105,
     InternetDisconnected = -106,
     AddressUnreachable = -109,
     ConnectionTimedOut = -118,
+    ProxyConnectionFailed = -130,
     NameResolutionFailed = -137,
     FirstCertificateError = -299,
     LastCertificateError = -200,
     EmptyResponse = -324,
 };
+
+// Why the network or the server kept the page away, for the failures that may
+// pass; none for any other.
+std::optional<QString> passingReason(int code)
+{
+    switch (code) {
+    case InternetDisconnected:
+    case NetworkChanged:
+        return QStringLiteral("Internetga ulanish yo'q.");
+    case NameNotResolved:
+    case NameResolutionFailed:
+        return QStringLiteral("Server manzili topilmadi.");
+    case TimedOut:
+    case ConnectionClosed:
+    case ConnectionReset:
+    case ConnectionRefused:
+    case ConnectionAborted:
+    case ConnectionFailed:
+    case AddressUnreachable:
+    case ConnectionTimedOut:
+    case ProxyConnectionFailed:
+    case EmptyResponse:
+        return QStringLiteral("Server javob bermayapti.");
+    default:
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -32,50 +65,17 @@ QString unreachableReason(QWebEngineLoadingInfo::ErrorDomain domain, int code)
     if (certificate)
         return QStringLiteral("Serverning xavfsizlik sertifikati tasdiqlanmadi.");
     if (domain == QWebEngineLoadingInfo::ConnectionErrorDomain) {
-        switch (code) {
-        case Aborted:
+        if (code == Aborted)
             return stoppedLoadReason;
-        case InternetDisconnected:
-            return QStringLiteral("Internetga ulanish yo'q.");
-        case NameNotResolved:
-        case NameResolutionFailed:
-            return QStringLiteral("Server manzili topilmadi.");
-        case TimedOut:
-        case ConnectionClosed:
-        case ConnectionReset:
-        case ConnectionRefused:
-        case ConnectionFailed:
-        case AddressUnreachable:
-        case ConnectionTimedOut:
-        case EmptyResponse:
-            return QStringLiteral("Server javob bermayapti.");
-        default:
-            break;
-        }
+        if (std::optional<QString> reason = passingReason(code))
+            return *reason;
     }
     return QStringLiteral("Sahifani yuklab bo'lmadi.");
 }
 
 bool isPassingFailure(QWebEngineLoadingInfo::ErrorDomain domain, int code)
 {
-    if (domain != QWebEngineLoadingInfo::ConnectionErrorDomain)
-        return false;
-    switch (code) {
-    case InternetDisconnected:
-    case NameNotResolved:
-    case NameResolutionFailed:
-    case TimedOut:
-    case ConnectionClosed:
-    case ConnectionReset:
-    case ConnectionRefused:
-    case ConnectionFailed:
-    case AddressUnreachable:
-    case ConnectionTimedOut:
-    case EmptyResponse:
-        return true;
-    default:
-        return false;
-    }
+    return domain == QWebEngineLoadingInfo::ConnectionErrorDomain && passingReason(code);
 }
 
 } // namespace zv

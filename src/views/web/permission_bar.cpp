@@ -33,6 +33,12 @@ PermissionBar::PermissionBar(QWidget* parent)
     m_deny->setObjectName(QStringLiteral("permissionDenyButton"));
     for (QPushButton* button : {m_allow, m_deny})
         button->setCursor(Qt::PointingHandCursor);
+    m_arming.setSingleShot(true);
+    m_arming.setInterval(armDelayMs);
+    connect(&m_arming, &QTimer::timeout, this, [this] {
+        m_allow->setEnabled(true);
+        m_deny->setEnabled(true);
+    });
     connect(m_allow, &QPushButton::clicked, this, &PermissionBar::allowed);
     connect(m_deny, &QPushButton::clicked, this, &PermissionBar::denied);
 
@@ -69,6 +75,9 @@ QString PermissionBar::question(const QString& host, PermissionAsk ask)
 void PermissionBar::ask(const QString& host, PermissionAsk ask)
 {
     m_text->setText(question(host, ask));
+    m_allow->setEnabled(false);
+    m_deny->setEnabled(false);
+    m_arming.start();
 }
 
 QString PermissionBar::text() const

@@ -2,6 +2,7 @@
 
 #include "models/site_permission.h"
 
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -15,6 +16,10 @@ namespace zv {
 class PermissionBar : public QWidget {
     Q_OBJECT
 public:
+    // How long a new question's buttons stay still: a double click meant for
+    // the question before must not answer this one unseen.
+    static constexpr int armDelayMs = 500;
+
     explicit PermissionBar(QWidget* parent = nullptr);
 
     // "<host> kamerangizdan foydalanmoqchi" and the like.
@@ -31,6 +36,7 @@ private:
     QLabel* m_text;
     QPushButton* m_allow;
     QPushButton* m_deny;
+    QTimer m_arming;
 };
 
 } // namespace zv

@@ -2,8 +2,9 @@
 
 namespace zv {
 
-PermissionQueue::PermissionQueue(QObject* parent)
+PermissionQueue::PermissionQueue(Remembered remembered, QObject* parent)
     : QObject(parent)
+    , m_remembered(std::move(remembered))
 {
 }
 
@@ -72,6 +73,15 @@ void PermissionQueue::showNext()
     // A tab not in front keeps its questions until it is shown.
     if (m_showing || !m_tabShown || m_requests.isEmpty())
         return;
+    if (const std::optional<bool> given =
+            m_remembered ? m_remembered(m_requests.first()) : std::nullopt) {
+        const PermissionRequest request = m_requests.takeFirst();
+        if (m_requests.isEmpty())
+            emit barDone();
+        emit answered(request, *given, true);
+        showNext();
+        return;
+    }
     m_showing = true;
     emit barWanted(m_requests.first());
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace zv {
@@ -30,7 +31,12 @@ struct PermissionRequest {
 class PermissionQueue : public QObject {
     Q_OBJECT
 public:
-    explicit PermissionQueue(QObject* parent = nullptr);
+    // The answer the user has already given to a question like it, if any.
+    using Remembered = std::function<std::optional<bool>(const PermissionRequest&)>;
+
+    // `remembered` is asked as a question comes to the front: an answer given
+    // meanwhile (in another tab) answers it without the bar.
+    explicit PermissionQueue(Remembered remembered = {}, QObject* parent = nullptr);
 
     void ask(const PermissionRequest& request);
     // The page withdrew it.
@@ -57,6 +63,7 @@ signals:
 private:
     void showNext();
 
+    Remembered m_remembered;
     QList<PermissionRequest> m_requests;
     bool m_tabShown = false;
     bool m_showing = false;

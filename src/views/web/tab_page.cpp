@@ -4,6 +4,7 @@
 #include "platform/first_frame.h"
 #include "platform/network_reachability.h"
 #include "platform/web_profile.h"
+#include "services/permission_store.h"
 #include "utils/history_stream.h"
 #include "utils/log.h"
 #include "utils/navigation.h"
@@ -57,6 +58,9 @@ TabPage::TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStar
     , m_timers(timers)
     , m_outcome(timers)
     , m_permissions(permissions)
+    , m_permissionQueue([this](const PermissionRequest& request) {
+        return m_permissions ? m_permissions->answer(request.host(), request.ask) : std::nullopt;
+    })
 {
     connect(&m_permissionQueue, &PermissionQueue::answered, this,
             [this](const PermissionRequest& request, bool granted, bool byUser) {

@@ -307,8 +307,16 @@ void WebPage::refuseOnce(const QUrl& origin, Feature feature)
 {
     setFeaturePermission(origin, feature, PermissionDeniedByUser);
     // The engine keeps a refused notification or location for the whole
-    // profile; one nobody answered must not read "denied" on the next page.
-    if (feature == Notifications || feature == Geolocation)
+    // profile; one nobody answered must not read "denied" on the next page,
+    // nor undo what the user answered that origin elsewhere.
+    if (feature != Notifications && feature != Geolocation)
+        return;
+    const std::optional<PermissionAsk> ask = askOf(feature);
+    const std::optional<bool> kept =
+        m_permissions && ask ? m_permissions->answer(origin.host(), *ask) : std::nullopt;
+    if (kept && isAllowedDomain(origin.toString(QUrl::FullyEncoded)))
+        setFeaturePermission(origin, feature, policyOf(*kept));
+    else
         setFeaturePermission(origin, feature, PermissionUnknown);
 }
 
