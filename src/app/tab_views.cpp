@@ -7,9 +7,10 @@
 namespace zv {
 
 WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
-                        QWidget* parent, PageStart start, const TimerSource& timers)
+                        QWidget* parent, PageStart start, const TimerSource& timers,
+                        SaveSession saveSession)
 {
-    auto* view = new WebViewTab(tab, profile, parent, start, timers);
+    auto* view = new WebViewTab(tab, profile, parent, start, timers, std::move(saveSession));
     QObject::connect(view, &WebViewTab::scrolled, &browser, &BrowserModel::onScroll);
     // The page never waits for the history.
     QObject::connect(

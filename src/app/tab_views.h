@@ -11,9 +11,11 @@ class WebProfile;
 class WebViewModel;
 
 // A tab's web view with what it reports wired to the rest of the app: its
-// scrolling and full screen to the browser model, its visits to the history.
+// scrolling and full screen to the browser model, its visits to the history;
+// `saveSession` writes the session file before a reopened list reaches the engine.
 WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
                         QWidget* parent, PageStart start = PageStart::Now,
-                        const TimerSource& timers = TimerSource::system());
+                        const TimerSource& timers = TimerSource::system(),
+                        SaveSession saveSession = {});
 
 } // namespace zv

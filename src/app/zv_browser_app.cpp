@@ -54,9 +54,10 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
         screen.browsingData = profile;
         const TimerSource* timers =
             collaborators.timers ? collaborators.timers : &TimerSource::system();
-        screen.tabViews = [this, profile, timers](WebViewModel& tab, QWidget* stack,
-                                                  PageStart start) -> TabView {
-            WebViewTab* view = makeTabView(tab, *m_browserModel, *profile, stack, start, *timers);
+        screen.tabViews = [this, profile, timers, save = std::move(collaborators.saveSession)](
+                              WebViewModel& tab, QWidget* stack, PageStart start) -> TabView {
+            WebViewTab* view =
+                makeTabView(tab, *m_browserModel, *profile, stack, start, *timers, save);
             connect(view, &WebViewTab::openInNewTabRequested, m_browserScreen,
                     &BrowserScreen::openLinkInNewTab);
             connect(view, &WebViewTab::messageRequested, m_messageBar,

@@ -42,11 +42,12 @@ protected:
 } // namespace
 
 TabPage::TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start,
-                 const TimerSource& timers)
+                 const TimerSource& timers, SaveSession saveSession)
     : m_tab(&tab)
     , m_profile(profile)
     , m_host(host)
     , m_timers(timers)
+    , m_saveSession(std::move(saveSession))
 {
     connect(&m_outcome, &LoadOutcome::reloadWanted, this, [this] {
         if (m_page)
@@ -117,7 +118,35 @@ void TabPage::startLoad()
         return;
     const QByteArray restored = m_tab->restoredHistory();
     m_tab->setRestoredHistory({});
+    if (!restored.isEmpty() && m_saveSession) {
+        // Left out of the session file from now on (history() gives none); the
+        // engine reads it once a file without it is on the disk. The load waits
+        // for the disk, the UI thread does not.
+        m_listToHandOver = restored;
+        m_saveSession([self = QPointer<TabPage>(this)](bool saved) {
+            if (self)
+                self->listReleased(saved);
+        });
+        return;
+    }
     if (!restored.isEmpty() && restoreHistory(restored))
+        return;
+    if (m_tab->url())
+        m_page->load(*m_tab->url());
+}
+
+void TabPage::listReleased(bool saved)
+{
+    const QByteArray list = std::exchange(m_listToHandOver, {});
+    // Dropped meanwhile: the stored data were cleared, or the tab has gone.
+    if (list.isEmpty() || !m_page || m_left || !m_tab)
+        return;
+    if (!saved)
+        qCWarning(lcWeb).noquote()
+            << QStringLiteral("TabPage: reopened list not used, the tab starts "
+                              "from its address: the session file could not be "
+                              "written without it");
+    else if (restoreHistory(list))
         return;
     if (m_tab->url())
         m_page->load(*m_tab->url());
@@ -160,6 +189,8 @@ bool TabPage::restoreHistory(const QByteArray& stream)
 
 QByteArray TabPage::history() const
 {
+    if (!m_listToHandOver.isEmpty())
+        return {};
     if (!m_page)
         return m_tab ? m_tab->restoredHistory() : QByteArray();
     QByteArray stream;
@@ -234,6 +265,7 @@ void TabPage::moveToProfile(QWebEngineProfile* fresh)
 {
     // A page not made yet is made on the fresh profile, from the tab's address:
     // the list it was reopened with carries the form data just cleared.
+    m_listToHandOver.clear();
     if (!m_page) {
         if (m_tab)
             m_tab->setRestoredHistory({});

@@ -15,7 +15,7 @@
 namespace zv {
 
 WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, PageStart start,
-                       const TimerSource& timers)
+                       const TimerSource& timers, SaveSession saveSession)
     : QWidget(parent)
 {
     setAutoFillBackground(true);
@@ -31,7 +31,7 @@ WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, 
     m_scrollTimer.setInterval(scrollIntervalMs);
     connect(&m_scrollTimer, &QTimer::timeout, this, [this] { emit scrolled(m_lastScrollY); });
 
-    m_life = std::make_unique<TabPage>(tab, profile, *this, start, timers);
+    m_life = std::make_unique<TabPage>(tab, profile, *this, start, timers, std::move(saveSession));
     m_controller = new WebViewController(*this);
     TabPage* life = m_life.get();
     connect(life, &TabPage::viewWanted, this, &WebViewTab::joinView);

@@ -39,9 +39,11 @@ public:
     static constexpr int scrollIntervalMs = 100;
     static constexpr int viewJoinWaitMs = TabPage::viewJoinWaitMs;
 
-    // `timers` time what the page's life waits for (a print that never ends).
+    // `timers` time what the page's life waits for (a print that never ends);
+    // `saveSession` is asked before a reopened list goes to the engine.
     WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent = nullptr,
-               PageStart start = PageStart::Now, const TimerSource& timers = TimerSource::system());
+               PageStart start = PageStart::Now, const TimerSource& timers = TimerSource::system(),
+               SaveSession saveSession = {});
     ~WebViewTab() override;
 
     QWebEngineView* view() const;
