@@ -216,8 +216,8 @@ void TabPage::leave()
 
 bool TabPage::handOverToPrint()
 {
-    PrintJob* job = PrintJob::current();
-    if (!job || !job->printsOn(m_view))
+    PrintJob* job = PrintJob::holding(m_view);
+    if (!job)
         return false;
     // Its profile, and that profile's store, stay as long as the view.
     m_profile.keepProfileWhile(m_page->profile(), m_view);
