@@ -69,6 +69,18 @@ SessionState SessionTracker::snapshot() const
     return state;
 }
 
+void SessionTracker::saveNow(std::function<void(bool saved)> done)
+{
+    // Ending: the keeper removes the file.
+    if (m_stopped) {
+        done(true);
+        return;
+    }
+    SessionState state = snapshot();
+    m_written = state;
+    m_keeper.writeNow(state, std::move(done));
+}
+
 void SessionTracker::stop()
 {
     m_stopped = true;

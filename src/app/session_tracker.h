@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,11 @@ public:
 
     // What would be written now.
     SessionState snapshot() const;
+    // Writes what is open now, without waiting for the settle time or the rest of
+    // the keeper's second; `done` hears whether it reached the disk. A reopened
+    // tab asks for this before the engine reads its list, which it keeps out of
+    // the snapshot meanwhile.
+    void saveNow(std::function<void(bool saved)> done);
     // No more looks: the app is ending.
     void stop();
 

@@ -80,6 +80,14 @@ void Startup::run()
     const bool restored = recovered.restore.has_value();
     collaborators.restoredSession = std::move(recovered.restore);
     collaborators.restoreWithheld = recovered.withheld;
+    collaborators.saveSession = [this](std::function<void(bool saved)> done) {
+        // Before the tracker is made this run has written nothing, and a
+        // restored start has moved the file to its mark; at the end it goes.
+        if (!m_sessionTracker || m_sessionEnded)
+            done(true);
+        else
+            m_sessionTracker->saveNow(std::move(done));
+    };
     m_root = new ZVBrowserApp(m_themeModel, *m_appearance, std::move(collaborators));
     m_window.setCentralWidget(m_root);
     m_sessionKeeper = std::make_unique<SessionKeeper>(sessionFolder);

@@ -8,9 +8,11 @@ namespace zv {
 
 WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
                         QWidget* parent, PageStart start, const TimerSource& timers,
-                        NetworkReachability* network, PermissionStore* permissions)
+                        NetworkReachability* network, PermissionStore* permissions,
+                        SaveSession saveSession)
 {
-    auto* view = new WebViewTab(tab, profile, parent, start, timers, network, permissions);
+    auto* view = new WebViewTab(tab, profile, parent, start, timers, network, permissions,
+                                std::move(saveSession));
     QObject::connect(view, &WebViewTab::scrolled, &browser, &BrowserModel::onScroll);
     // The page never waits for the history.
     QObject::connect(

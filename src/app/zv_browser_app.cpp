@@ -57,11 +57,11 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
         const TimerSource* timers =
             collaborators.timers ? collaborators.timers : &TimerSource::system();
         NetworkReachability* network = collaborators.network;
-        screen.tabViews = [this, profile, timers, network](WebViewModel& tab, QWidget* stack,
-                                                           PageStart start) -> TabView {
-            WebViewTab* view =
-                makeTabView(tab, *m_browserModel, *profile, stack, start, *timers,
-                                           network, m_permissions);
+        screen.tabViews = [this, profile, timers, network,
+                           save = std::move(collaborators.saveSession)](
+                              WebViewModel& tab, QWidget* stack, PageStart start) -> TabView {
+            WebViewTab* view = makeTabView(tab, *m_browserModel, *profile, stack, start, *timers,
+                                           network, m_permissions, save);
             connect(view, &WebViewTab::openInNewTabRequested, m_browserScreen,
                     &BrowserScreen::openLinkInNewTab);
             connect(view, &WebViewTab::messageRequested, m_messageBar,

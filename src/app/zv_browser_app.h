@@ -3,6 +3,7 @@
 #include "models/session_state.h"
 #include "services/settings_reader.h"
 #include "utils/timer.h"
+#include "views/web/tab_page.h"
 
 #include <QWidget>
 
@@ -41,6 +42,9 @@ struct ZVBrowserAppCollaborators {
     // Those tabs were not reopened, since the app stopped while it last reopened
     // them; the user is told.
     bool restoreWithheld = false;
+    // Writes the session file before a reopened tab's list reaches the engine;
+    // none: no session file is kept.
+    SaveSession saveSession;
 };
 
 // The root view: owns the one BrowserModel, hosts the browser screen (the only

@@ -41,6 +41,22 @@ void SessionKeeper::update(const SessionState& state)
     changed();
 }
 
+void SessionKeeper::writeNow(const SessionState& state, Written written)
+{
+    if (m_ended) {
+        // Told behind the file's removal.
+        if (written)
+            m_pool.start([this, written = std::move(written)]() mutable {
+                tell({std::move(written)}, true);
+            });
+        return;
+    }
+    m_latest = state;
+    m_waiting = false;
+    m_window = m_timers.start(writeInterval, [this] { windowEnded(); });
+    post(std::move(written));
+}
+
 void SessionKeeper::startedFromRestore()
 {
     if (m_ended)
@@ -83,12 +99,14 @@ void SessionKeeper::send()
     post();
 }
 
-void SessionKeeper::post()
+void SessionKeeper::post(Written written)
 {
     SessionState state = *m_latest;
     state.freshFromRestore = m_fresh;
     const QMutexLocker lock(&m_mutex);
     m_next = std::move(state);
+    if (written)
+        m_nextWritten << std::move(written);
     if (m_queued)
         return; // the queued write takes the newest state
     m_queued = true;
@@ -98,15 +116,19 @@ void SessionKeeper::post()
 void SessionKeeper::writeNext()
 {
     std::optional<SessionState> state;
+    QList<Written> written;
     {
         const QMutexLocker lock(&m_mutex);
         state = std::exchange(m_next, std::nullopt);
+        written = std::exchange(m_nextWritten, {});
         m_queued = false;
     }
     if (!state)
         return; // cancelled by a clean end
     QString why;
-    if (!m_writeFile(m_folder, *state, &why)) {
+    const bool ok = m_writeFile(m_folder, *state, &why);
+    tell(std::move(written), ok);
+    if (!ok) {
         if (!std::exchange(m_failing, true))
             qCWarning(lcStorage).noquote() << QStringLiteral("SessionKeeper.write xatolik: ") + why;
         return;
@@ -131,23 +153,35 @@ void SessionKeeper::endCleanly()
     m_waiting = false;
     m_window.reset();
     m_freshTimer.reset();
+    QList<Written> written;
     {
         const QMutexLocker lock(&m_mutex);
         m_next.reset();
+        written = std::exchange(m_nextWritten, {});
         m_markDue = false;
     }
     // Behind any write under way, so none can bring the file back. The mark goes
     // last: should the end stop between the two, the next start keeps the mark as
-    // a copy rather than reopen tabs the user closed.
-    m_pool.start([folder = m_folder, restored = m_restored] {
-        QString why;
-        if (!SessionFile::remove(folder, &why))
-            qCWarning(lcStorage).noquote()
-                << QStringLiteral("SessionKeeper.endCleanly xatolik: ") + why;
-        if (restored && !SessionFile::removeRestoredMark(folder, &why))
-            qCWarning(lcStorage).noquote()
-                << QStringLiteral("SessionKeeper.endCleanly xatolik: ") + why;
-    });
+    // a copy rather than reopen tabs the user closed. The states still waiting
+    // are told then: the file that could hold them is gone.
+    m_pool.start(
+        [this, folder = m_folder, restored = m_restored, written = std::move(written)]() mutable {
+            QString why;
+            if (!SessionFile::remove(folder, &why))
+                qCWarning(lcStorage).noquote()
+                    << QStringLiteral("SessionKeeper.endCleanly xatolik: ") + why;
+            if (restored && !SessionFile::removeRestoredMark(folder, &why))
+                qCWarning(lcStorage).noquote()
+                    << QStringLiteral("SessionKeeper.endCleanly xatolik: ") + why;
+            tell(std::move(written), true);
+        });
+}
+
+void SessionKeeper::tell(QList<Written> written, bool ok)
+{
+    for (Written& each : written)
+        QMetaObject::invokeMethod(
+            this, [each = std::move(each), ok] { each(ok); }, Qt::QueuedConnection);
 }
 
 bool SessionKeeper::waitForIdle(std::chrono::milliseconds timeout)

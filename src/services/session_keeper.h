@@ -3,6 +3,7 @@
 #include "models/session_state.h"
 #include "utils/timer.h"
 
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -26,6 +27,8 @@ public:
     // SessionFile's.
     using WriteFile =
         std::function<bool(const QString& folder, const SessionState& state, QString* why)>;
+    // Hears, on the keeper's thread, whether a state reached the disk.
+    using Written = std::function<void(bool written)>;
     static constexpr std::chrono::milliseconds writeInterval{1000};
     // How long a run started from a restored session must live before its start
     // counts as one that works.
@@ -40,6 +43,10 @@ public:
     // once, later ones within that second together at its end. The state's own
     // freshFromRestore is not used: the keeper sets it.
     void update(const SessionState& state);
+    // The newest state, written without waiting for the rest of the second:
+    // `written` hears once it, or a newer one, is on the disk, or could not be
+    // put there. After a clean end the file is gone: true.
+    void writeNow(const SessionState& state, Written written);
     // This run opened a restored session, marked as SessionRecovery does: every
     // write says so until freshLength has passed, and the newest state is
     // written once more after that. The mark goes once a state written after
@@ -56,10 +63,12 @@ private:
     void windowEnded();
     // Writes now and opens the window.
     void send();
-    // Hands the newest state to the worker.
-    void post();
+    // Hands the newest state to the worker; `written` hears how its write went.
+    void post(Written written = {});
     // On the worker.
     void writeNext();
+    // On this object's thread, from any.
+    void tell(QList<Written> written, bool ok);
 
     const QString m_folder;
     const TimerSource& m_timers;
@@ -78,6 +87,7 @@ private:
     // up, and a state replaced before its write is never encoded.
     QMutex m_mutex;
     std::optional<SessionState> m_next;
+    QList<Written> m_nextWritten;
     bool m_queued = false;
     // freshLength has passed: the next write that works takes the mark away.
     bool m_markDue = false;

@@ -621,9 +621,11 @@ private slots:
         PrintJob::setDialog({});
     }
 
-    // Some prints the engine never finishes: the page moved on, or no answer
-    // came at all. The job gives up and says so, and the next print is a job of
-    // its own rather than ignored. (A renderer that ends while its print is
+    // Some prints the engine does not finish in time: the page moved on, or no
+    // answer came at all. The job gives up and says so, and the next print from
+    // the tab prints, on its own printer, once the engine has let go of the
+    // page: Qt refuses any print of a page the engine still prints, and two
+    // engine prints at once are not safe. (A renderer that ends while its print is
     // prepared takes Qt WebEngine 6.4.2 itself down, before the app hears of
     // it: that case is not played here.)
     void aPrintTheEngineNeverFinishesGivesUp_data()
@@ -639,9 +641,10 @@ private slots:
         ManualTimers timers;
         QTemporaryDir folder;
         int asked = 0;
+        const QString again = folder.filePath(u"again.pdf"_s);
         PrintJob::setDialog([&](QPrinter& printer, QWidget*) {
             ++asked;
-            printToFile(printer, folder.filePath(u"never.pdf"_s));
+            printToFile(printer, asked == 1 ? folder.filePath(u"never.pdf"_s) : again);
             printer.setResolution(300);
             return true;
         });
@@ -668,19 +671,26 @@ private slots:
             QVERIFY(elsewhereDone.isEmpty());
             timers.advance(PrintJob::giveUpAfter);
         }
-        QTRY_VERIFY(!job);
+        QTRY_VERIFY(!PrintJob::current());
         QTRY_COMPARE(messages.size(), 1);
         QCOMPARE(messages.at(0).at(0).toString(), u"Chop etib bo'lmadi"_s);
         if (what == QLatin1String("silent"))
             QTRY_COMPARE_WITH_TIMEOUT(elsewhereDone.size(), 1, 60000);
+        // It lasts until the engine has finished with the page.
+        QTRY_VERIFY_WITH_TIMEOUT(!job, 60000);
 
         QVERIFY(app.waitForPage(what == QLatin1String("navigates") ? platform + u"/plain"_s
                                                                    : platform + u"/long"_s));
         app.screen().controls().printShownPage();
         QCOMPARE(asked, 2);
-        if (PrintJob::current())
-            timers.advance(PrintJob::giveUpAfter); // not waited for
-        QTRY_VERIFY(!PrintJob::current());
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 60000);
+        QCOMPARE(messages.at(1).at(0).toString(), u"Chop etildi"_s);
+        QVERIFY(!PrintJob::current());
+        QFile printed(again);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QByteArray pdf = printed.readAll();
+        QVERIFY(pdf.startsWith("%PDF-"));
+        QVERIFY(pdf.trimmed().endsWith("%%EOF"));
         PrintJob::setDialog({});
         // The engine may still be painting on the printers it was given.
         settle(std::chrono::milliseconds(3000));

@@ -10,12 +10,17 @@
 #include "platform/user_agent.h"
 #include "platform/web_profile.h"
 #include "screens/browser/tab_stack.h"
+#include "services/session_file.h"
+#include "services/session_keeper.h"
 #include "views/controls/outlined_button.h"
 #include "views/web/notice_panel.h"
 
 #include <QAbstractButton>
 #include <QDataStream>
 #include <QDirIterator>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
@@ -468,7 +473,9 @@ private slots:
     // platform, or damaged (the engine's own reader trusts its numbers: a count
     // of -1 aborts the process), is not used, and the tab starts from its own
     // address. Back works from the moment the tab shows, while its page is
-    // still being restored.
+    // still being restored. While the engine reads a list, the session file on
+    // the disk holds the tab without it: a crash in the engine's reader is not
+    // fed the same list at the next start.
     void aReopenedTabStartsWhenShownFromItsHistory_data()
     {
         QTest::addColumn<QString>("damage");
@@ -531,10 +538,41 @@ private slots:
         BrowserModel browser;
         WebViewModel* tab = browser.addTab(platform + QStringLiteral("/untitled"));
         tab->setRestoredHistory(history);
+        // The session file as the run keeps it: the tab with the list it shows.
+        // Its writes can be held on their way to the disk.
+        QTemporaryDir sessionFolder;
+        std::atomic<bool> holdWrites{false};
+        QSemaphore heldWrite;
+        SessionKeeper keeper(sessionFolder.path(), TimerSource::system(),
+                             [&](const QString& folder, const SessionState& state, QString* why) {
+                                 if (holdWrites)
+                                     heldWrite.acquire();
+                                 return SessionFile::write(folder, state, why);
+                             });
+        WebViewTab* view = nullptr;
+        const auto sessionNow = [&] {
+            SessionState state;
+            state.tabs << SessionTab{*tab->url(), QStringLiteral("Savdo"),
+                                     view ? view->history() : tab->restoredHistory()};
+            state.currentIndex = 0;
+            state.showingHomePage = false;
+            return state;
+        };
+        const auto listOnDisk = [&] {
+            return SessionFile::read(sessionFolder.path()).state.tabs.value(0).history;
+        };
+        int saves = 0;
+        const SaveSession saveSession = [&](std::function<void(bool saved)> done) {
+            ++saves;
+            keeper.writeNow(sessionNow(), std::move(done));
+        };
+        keeper.writeNow(sessionNow(), [](bool) {});
+        QVERIFY(keeper.waitForIdle(std::chrono::seconds(10)));
+        QCOMPARE(listOnDisk(), history);
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
-        auto* view = makeTabView(*tab, browser, EngineEnvironment::current().profile(), &window,
-                                 PageStart::Now);
+        view = makeTabView(*tab, browser, EngineEnvironment::current().profile(), &window,
+                           PageStart::Now, TimerSource::system(), nullptr, nullptr, saveSession);
         view->hide();
         layout->addWidget(view);
         window.resize(800, 600);
@@ -555,17 +593,48 @@ private slots:
             QCOMPARE(view->history(), QByteArray());
         }
 
+        // The engine reads the list only once the file without it is on the
+        // disk: while that write is held, the page has no entry and asks for
+        // nothing.
+        holdWrites = true;
+        const auto releaseWrites = [&] {
+            holdWrites = false;
+            heldWrite.release();
+        };
+        const auto releaseAtEnd = qScopeGuard(releaseWrites);
+        const bool asksToSave = damage != QLatin1String("cleared");
+        const auto releaseTheWrite = [&] {
+            if (!asksToSave)
+                return;
+            settle(std::chrono::milliseconds(500));
+            const int entries = view->page()->history()->count();
+            const auto asked = server().requestsTo(QStringLiteral("zarvona.test")).size();
+            releaseWrites();
+            QCOMPARE(entries, 0);
+            QCOMPARE(asked, 0);
+            QVERIFY(keeper.waitForIdle(std::chrono::seconds(10)));
+            QCOMPARE(listOnDisk(), QByteArray());
+        };
+        const auto checkTheWrite = [&] { QCOMPARE(saves, asksToSave ? 1 : 0); };
+
         if (backAtOnce) {
             // Before the reopened page has loaded: the step is not lost.
             view->show();
             QVERIFY(view->page());
             view->controller()->back();
+            releaseTheWrite();
+            if (QTest::currentTestFailed())
+                return;
             QTRY_COMPARE_WITH_TIMEOUT(view->page()->history()->currentItemIndex(), 0, 20000);
             QTRY_COMPARE_WITH_TIMEOUT(view->page()->url().path(), QStringLiteral("/titled"), 20000);
+            checkTheWrite();
             return;
         }
         view->show();
         QVERIFY(view->page());
+        releaseTheWrite();
+        if (QTest::currentTestFailed())
+            return;
         if (foreign) {
             QTRY_COMPARE_WITH_TIMEOUT(
                 server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/untitled")), 1,
@@ -573,10 +642,12 @@ private slots:
             settle();
             QCOMPARE(foreignPage(), 0);
             QVERIFY(!view->page()->history()->canGoBack());
+            checkTheWrite();
             return;
         }
         QTRY_COMPARE_WITH_TIMEOUT(
             server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/opened")), 1, 20000);
+        checkTheWrite();
         QCOMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/untitled")), 0);
         QTRY_VERIFY(view->page()->history()->canGoBack());
         view->controller()->back();

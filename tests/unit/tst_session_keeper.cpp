@@ -226,6 +226,70 @@ private slots:
             QVERIFY(thread != QThread::currentThread());
     }
 
+    // A state to write now is on the disk when the keeper says so, however soon
+    // after another write it comes, and behind one still on its way; a disk
+    // that fails says so; after a clean end the file is gone.
+    void aStateWrittenNowIsOnTheDiskWhenItSaysSo_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("a quiet keeper") << QString() << true;
+        QTest::newRow("within the second of a write") << u"write"_s << true;
+        QTest::newRow("behind a write on its way") << u"held"_s << true;
+        QTest::newRow("a full disk") << u"full"_s << false;
+        QTest::newRow("after a clean end") << u"end"_s << true;
+    }
+
+    void aStateWrittenNowIsOnTheDiskWhenItSaysSo()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        ManualTimers timers;
+        WatchedDisk disk;
+        SessionKeeper keeper(dir.path(), timers, disk.writeFile());
+        if (before == u"write") {
+            keeper.update(platformTabs(1));
+            QVERIFY(keeper.waitForIdle(patience));
+        } else if (before == u"held") {
+            disk.holdNext();
+            keeper.update(platformTabs(1));
+            QVERIFY(disk.waitUntilHeld());
+        } else if (before == u"full") {
+            disk.fill();
+        } else if (before == u"end") {
+            keeper.update(platformTabs(1));
+            keeper.endCleanly();
+        }
+
+        std::optional<bool> told;
+        std::optional<StoredSession::Kind> onDisk;
+        std::optional<SessionState> stateOnDisk;
+        keeper.writeNow(platformTabs(2), [&](bool ok) {
+            told = ok;
+            const StoredSession stored = SessionFile::read(dir.path());
+            onDisk = stored.kind;
+            stateOnDisk = stored.state;
+        });
+        QVERIFY(!told); // never from within the call
+        if (before == u"held") {
+            QVERIFY(!QTest::qWaitFor([&] { return told.has_value(); }, 200));
+            disk.release();
+        }
+        // No timer moves: the state does not wait for the rest of the second.
+        QTRY_VERIFY(told);
+        QCOMPARE(*told, written);
+        if (before == u"end") {
+            QCOMPARE(*onDisk, StoredSession::Kind::NoFile);
+        } else if (written) {
+            QCOMPARE(*onDisk, StoredSession::Kind::Found);
+            QCOMPARE(*stateOnDisk, platformTabs(2));
+        } else {
+            QCOMPARE(*onDisk, StoredSession::Kind::NoFile);
+        }
+        QVERIFY(keeper.waitForIdle(patience));
+    }
+
     void theEndOfTheKeeperWritesWhatWaits()
     {
         QTemporaryDir dir;

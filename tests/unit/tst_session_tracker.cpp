@@ -111,6 +111,22 @@ private slots:
     }
 
     // Only platform https addresses reach the file.
+    // Asked to save now, the tracker writes what is open without waiting for
+    // its settle time or the keeper's second, and says when it is on the disk.
+    void savingNowWritesWhatIsOpenAtOnce()
+    {
+        TrackedScreen f;
+        f.openTabs(1);
+        f.written();
+        f.screen->openService(f.url(1), u"S1"_s);
+        std::optional<bool> saved;
+        f.tracker.saveNow([&](bool ok) { saved = ok; });
+        QTRY_VERIFY(saved);
+        QVERIFY(*saved);
+        QCOMPARE(addresses(SessionFile::read(f.folder.path()).state),
+                 (QStringList{f.url(0), f.url(1)}));
+    }
+
     void aTabOffThePlatformIsNeverWritten()
     {
         TrackedScreen f;

@@ -28,6 +28,13 @@ QPointer<PrintJob>& running()
     return job;
 }
 
+// At most one: a job waits for it before the engine gets a printer.
+QPointer<PrintJob>& stuck()
+{
+    static QPointer<PrintJob> job;
+    return job;
+}
+
 } // namespace
 
 void PrintJob::setDialog(Dialog ask)
@@ -38,6 +45,14 @@ void PrintJob::setDialog(Dialog ask)
 PrintJob* PrintJob::current()
 {
     return running();
+}
+
+PrintJob* PrintJob::holding(const QWebEngineView* view)
+{
+    for (PrintJob* job : {running().data(), stuck().data()})
+        if (job && job->printsOn(view))
+            return job;
+    return nullptr;
 }
 
 PrintJob::PrintJob(QWebEngineView& view, const TimerSource& timers, Report report)
@@ -57,6 +72,8 @@ PrintJob::~PrintJob()
 {
     if (running() == this)
         running() = nullptr;
+    if (stuck() == this)
+        stuck() = nullptr;
 }
 
 PrintJob* PrintJob::start(QWebEngineView& view, QWidget* dialogParent, const TimerSource& timers,
@@ -72,24 +89,46 @@ PrintJob* PrintJob::start(QWebEngineView& view, QWidget* dialogParent, const Tim
         return nullptr;
     job->m_asking = false;
     // Its tab may have let go of the view meanwhile: nothing to print it on.
-    if (!go || !job->m_view || job->m_kept) {
+    if (!go || !job->m_view || job->m_kept || job->m_viewLetGo) {
         // Called from the page itself, which must not go under its own feet.
         if (job->m_kept && job->m_view)
             job->m_view->deleteLater();
         job->end();
         return nullptr;
     }
-    connect(job->m_view, &QWebEngineView::printFinished, job, &PrintJob::finish);
-    // The engine never finishes a print whose page moved on or lost its renderer.
+    // The engine may never finish a print whose page moved on or lost its
+    // renderer.
     if (QWebEnginePage* page = job->m_view->page()) {
         connect(page, &QWebEnginePage::loadStarted, job, [job] { job->giveUp(Teardown::Later); });
+        // Without its renderer, the page's print never reaches the printer.
         connect(page, &QWebEnginePage::renderProcessTerminated, job,
-                [job] { job->giveUp(Teardown::Later); });
+                [job] { job->giveUp(Teardown::Later, false); });
     }
-    job->m_printing = true;
     job->startGivingUp();
-    job->m_view->print(job->m_printer.get());
+    if (PrintJob* before = stuck()) {
+        // Out of the engine's own signal.
+        connect(before, &PrintJob::released, job, &PrintJob::print, Qt::QueuedConnection);
+        return job;
+    }
+    job->print();
     return job;
+}
+
+void PrintJob::print()
+{
+    if (m_ended)
+        return;
+    // Its tab let go of the view while the job waited: nothing to print on.
+    if (!m_view || m_kept || m_viewLetGo) {
+        if (m_kept && m_view)
+            m_view->deleteLater();
+        end();
+        return;
+    }
+    // Only now: a finish before is another print's.
+    connect(m_view, &QWebEngineView::printFinished, this, &PrintJob::finish);
+    m_printing = true;
+    m_view->print(m_printer.get());
 }
 
 bool PrintJob::printsOn(const QWebEngineView* view) const
@@ -101,6 +140,12 @@ void PrintJob::keep(QWebEngineView* view)
 {
     if (!printsOn(view) || m_kept)
         return;
+    // A job waiting for a stuck one has not printed on it: the stuck one keeps it.
+    if (PrintJob* before = stuck(); before && before != this && before->printsOn(view)) {
+        m_viewLetGo = true;
+        before->keep(view);
+        return;
+    }
     m_kept = true;
     if (QWebEnginePage* page = view->page())
         page->setAudioMuted(true);
@@ -124,20 +169,30 @@ void PrintJob::finish(bool ok)
     m_printing = false;
     if (m_kept && m_view)
         m_view->deleteLater();
+    if (std::exchange(m_stuck, false)) {
+        end();
+        emit released();
+        return;
+    }
     tellAndEnd(ok);
 }
 
-void PrintJob::giveUp(Teardown teardown)
+void PrintJob::giveUp(Teardown teardown, bool engineMayFinish)
 {
     // The dialog's own loop is still running on the printer: start() ends the
     // job once it returns.
     if (m_ended || m_asking)
+        return;
+    if (m_printing && engineMayFinish && teardown == Teardown::Later && !m_stuck && m_view)
+        return stayStuck();
+    if (m_stuck && teardown == Teardown::Later)
         return;
     // The engine may still paint on the printer: it stays, unfreed, for as long
     // as the process does.
     if (m_printing)
         (void)m_printer.release();
     m_printing = false;
+    m_stuck = false;
     // At quit the kept view goes now, before the profile its page uses; else
     // later, as this may be its page's own signal.
     if (m_kept && m_view) {
@@ -147,6 +202,21 @@ void PrintJob::giveUp(Teardown teardown)
             m_view->deleteLater();
     }
     tellAndEnd(false);
+}
+
+void PrintJob::stayStuck()
+{
+    m_stuck = true;
+    m_giveUp.reset();
+    if (running() == this)
+        running() = nullptr;
+    stuck() = this;
+    // Only the engine's finish, or the quit, ends it now.
+    if (QWebEnginePage* page = m_view->page())
+        page->disconnect(this);
+    const Report report = std::exchange(m_report, {});
+    if (report)
+        report(false);
 }
 
 void PrintJob::tellAndEnd(bool ok)
@@ -162,6 +232,8 @@ void PrintJob::end()
     m_ended = true;
     if (running() == this)
         running() = nullptr;
+    if (stuck() == this)
+        stuck() = nullptr;
     if (m_view) {
         m_view->disconnect(this);
         if (QWebEnginePage* page = m_view->page())

@@ -24,6 +24,14 @@ namespace zv {
 // then the job gives up, at once on those, and giveUpAfter after the engine got
 // the printer in any case. A printer the engine may still paint on is never
 // freed. One job runs at a time in the app.
+//
+// The engine may still finish a print given up on (a page that navigated is
+// printed late), and until it does Qt refuses any other print of that page. So a
+// job given up on while the engine has its printer stays, stuck, until that
+// finish (or the quit): it then frees its printer, and the view if it kept it.
+// The next job waits for it before it hands its own printer over: two engine
+// prints never run at once (the engine's PDF rasterizer keeps its library state
+// unguarded across its print threads).
 class PrintJob final : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +52,9 @@ public:
                            Report report = {});
     // The job under way, if any.
     static PrintJob* current();
+    // The job, under way or given up on, whose print the engine may still run on
+    // `view`, if any.
+    static PrintJob* holding(const QWebEngineView* view);
 
     ~PrintJob() override;
 
@@ -51,13 +62,22 @@ public:
     // The view's tab lets go of it: the job keeps it until the print has ended.
     void keep(QWebEngineView* view);
 
+signals:
+    // The engine has finished the print of a job given up on.
+    void released();
+
 private:
     PrintJob(QWebEngineView& view, const TimerSource& timers, Report report);
+    // Hands the printer to the engine.
+    void print();
+    // Given up on while the engine has the printer: waits for its finish.
+    void stayStuck();
     enum class Teardown { Now, Later };
     void finish(bool ok);
     // Ends the job without waiting for its finish (the app quits, or the finish
-    // will not come), as a failed print.
-    void giveUp(Teardown teardown);
+    // will not come), as a failed print. While the engine may still finish, a
+    // job given up on later stays stuck until it does.
+    void giveUp(Teardown teardown, bool engineMayFinish = true);
     void startGivingUp();
     void tellAndEnd(bool ok);
     void end();
@@ -68,6 +88,8 @@ private:
     bool m_asking = false;   // the print dialog is open on the printer
     bool m_printing = false; // the engine has the printer
     bool m_ended = false;
+    bool m_stuck = false;     // given up on, the engine still has the printer
+    bool m_viewLetGo = false; // its tab let go of the view for a stuck job to keep
     Report m_report;
     const TimerSource& m_timers;
     std::unique_ptr<OneShotTimer> m_giveUp;

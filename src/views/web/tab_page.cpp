@@ -51,11 +51,12 @@ bool isBlank(const QUrl& url)
 
 TabPage::TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start,
                  const TimerSource& timers, NetworkReachability* network,
-                 PermissionStore* permissions)
+                 PermissionStore* permissions, SaveSession saveSession)
     : m_tab(&tab)
     , m_profile(profile)
     , m_host(host)
     , m_timers(timers)
+    , m_saveSession(std::move(saveSession))
     , m_outcome(timers)
     , m_permissions(permissions)
     , m_permissionQueue([this](const PermissionRequest& request) {
@@ -150,7 +151,35 @@ void TabPage::startLoad()
         return;
     const QByteArray restored = m_tab->restoredHistory();
     m_tab->setRestoredHistory({});
+    if (!restored.isEmpty() && m_saveSession) {
+        // Left out of the session file from now on (history() gives none); the
+        // engine reads it once a file without it is on the disk. The load waits
+        // for the disk, the UI thread does not.
+        m_listToHandOver = restored;
+        m_saveSession([self = QPointer<TabPage>(this)](bool saved) {
+            if (self)
+                self->listReleased(saved);
+        });
+        return;
+    }
     if (!restored.isEmpty() && restoreHistory(restored))
+        return;
+    if (m_tab->url())
+        m_page->load(*m_tab->url());
+}
+
+void TabPage::listReleased(bool saved)
+{
+    const QByteArray list = std::exchange(m_listToHandOver, {});
+    // Dropped meanwhile: the stored data were cleared, or the tab has gone.
+    if (list.isEmpty() || !m_page || m_left || !m_tab)
+        return;
+    if (!saved)
+        qCWarning(lcWeb).noquote()
+            << QStringLiteral("TabPage: reopened list not used, the tab starts "
+                              "from its address: the session file could not be "
+                              "written without it");
+    else if (restoreHistory(list))
         return;
     if (m_tab->url())
         m_page->load(*m_tab->url());
@@ -193,6 +222,8 @@ bool TabPage::restoreHistory(const QByteArray& stream)
 
 QByteArray TabPage::history() const
 {
+    if (!m_listToHandOver.isEmpty())
+        return {};
     if (!m_page)
         return m_tab ? m_tab->restoredHistory() : QByteArray();
     QByteArray stream;
@@ -220,8 +251,8 @@ void TabPage::leave()
 
 bool TabPage::handOverToPrint()
 {
-    PrintJob* job = PrintJob::current();
-    if (!job || !job->printsOn(m_view))
+    PrintJob* job = PrintJob::holding(m_view);
+    if (!job)
         return false;
     m_permissionQueue.pageGone();
     // Its profile, and that profile's store, stay as long as the view.
@@ -275,6 +306,7 @@ void TabPage::moveToProfile(QWebEngineProfile* fresh)
 {
     // A page not made yet is made on the fresh profile, from the tab's address:
     // the list it was reopened with carries the form data just cleared.
+    m_listToHandOver.clear();
     if (!m_page) {
         if (m_tab)
             m_tab->setRestoredHistory({});

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
+
 class QWebEngineProfile;
 class QWebEngineView;
 class QWidget;
@@ -32,6 +34,12 @@ class WebViewModel;
 // milliseconds. The tab shows its white background meanwhile.
 enum class PageStart { Now, AfterNextFrame };
 
+// Brings the session file up to date now and tells whether it got there. A
+// reopened tab hands its list to the engine only once a file without the list is
+// on the disk: should the engine's reader crash on it, the next start does not
+// feed it the list again. None: no session file is kept.
+using SaveSession = std::function<void(std::function<void(bool saved)> done)>;
+
 // The life of one tab's engine page: when it is made (now, after the next frame,
 // or when a reopened tab is first shown), the back and forward list it starts
 // from, when its view should join the tab, the move to a fresh profile when the
@@ -52,7 +60,7 @@ public:
     // refuses every request.
     TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start,
             const TimerSource& timers, NetworkReachability* network = nullptr,
-            PermissionStore* permissions = nullptr);
+            PermissionStore* permissions = nullptr, SaveSession saveSession = {});
     ~TabPage() override;
 
     QWebEngineView* view() const { return m_view; }
@@ -82,7 +90,8 @@ public:
     // are ignored.
     void print();
     // The back and forward list as the engine streams it; before the page is
-    // made, the one it will start from.
+    // made, the one it will start from; none while the list waits to be handed
+    // to the engine.
     QByteArray history() const;
 
 signals:
@@ -101,6 +110,8 @@ private:
     WebPage* makePage(ViewJoin join);
     // The tab's address, or the back and forward list it was reopened with.
     void startLoad();
+    // The session file no longer holds the list: the engine may read it.
+    void listReleased(bool saved);
     bool restoreHistory(const QByteArray& stream);
     void attachPage(QWebEngineProfile* profile);
     void moveToProfile(QWebEngineProfile* fresh);
@@ -119,6 +130,9 @@ private:
     WebProfile& m_profile;
     QWidget& m_host;
     const TimerSource& m_timers;
+    SaveSession m_saveSession;
+    // The reopened list, kept out of the session file until the engine reads it.
+    QByteArray m_listToHandOver;
     QWebEngineView* m_view = nullptr;
     WebPage* m_page = nullptr;
     LoadOutcome m_outcome;

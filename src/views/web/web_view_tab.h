@@ -46,10 +46,12 @@ public:
     // `timers` time what the page's life waits for (a print that never ends, the
     // next try at a page the network kept away); `network`, if any, tells when
     // the network is back; `permissions` keeps the user's answers to pages'
-    // requests (none: refused).
+    // requests (none: refused); `saveSession` is asked before a reopened list
+    // goes to the engine.
     WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent = nullptr,
                PageStart start = PageStart::Now, const TimerSource& timers = TimerSource::system(),
-               NetworkReachability* network = nullptr, PermissionStore* permissions = nullptr);
+               NetworkReachability* network = nullptr, PermissionStore* permissions = nullptr,
+               SaveSession saveSession = {});
     ~WebViewTab() override;
 
     QWebEngineView* view() const;
