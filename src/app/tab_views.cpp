@@ -7,12 +7,9 @@
 namespace zv {
 
 WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
-                        QWidget* parent, PageStart start, const TimerSource& timers,
-                        NetworkReachability* network, PermissionStore* permissions,
-                        SaveSession saveSession)
+                        QWidget* parent, PageStart start, TabPageCollaborators with)
 {
-    auto* view = new WebViewTab(tab, profile, parent, start, timers, network, permissions,
-                                std::move(saveSession));
+    auto* view = new WebViewTab(tab, profile, parent, start, std::move(with));
     QObject::connect(view, &WebViewTab::scrolled, &browser, &BrowserModel::onScroll);
     // The page never waits for the history.
     QObject::connect(

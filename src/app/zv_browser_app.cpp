@@ -54,14 +54,15 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
                 &FreedMemoryRelease::request);
         screen.browsingData = profile;
         m_permissions = new PermissionStore({}, {}, this);
-        const TimerSource* timers =
-            collaborators.timers ? collaborators.timers : &TimerSource::system();
-        NetworkReachability* network = collaborators.network;
-        screen.tabViews = [this, profile, timers, network,
-                           save = std::move(collaborators.saveSession)](
-                              WebViewModel& tab, QWidget* stack, PageStart start) -> TabView {
-            WebViewTab* view = makeTabView(tab, *m_browserModel, *profile, stack, start, *timers,
-                                           network, m_permissions, save);
+        TabPageCollaborators pages;
+        if (collaborators.timers)
+            pages.timers = collaborators.timers;
+        pages.network = collaborators.network;
+        pages.permissions = m_permissions;
+        pages.saveSession = std::move(collaborators.saveSession);
+        screen.tabViews = [this, profile, pages](WebViewModel& tab, QWidget* stack,
+                                                 PageStart start) -> TabView {
+            WebViewTab* view = makeTabView(tab, *m_browserModel, *profile, stack, start, pages);
             connect(view, &WebViewTab::openInNewTabRequested, m_browserScreen,
                     &BrowserScreen::openLinkInNewTab);
             connect(view, &WebViewTab::messageRequested, m_messageBar,

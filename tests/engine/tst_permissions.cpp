@@ -191,7 +191,7 @@ private slots:
         std::unique_ptr<PermissionStore> store = disk.open();
         auto harness = std::make_unique<TabHarness>(
             QStringLiteral("https://%1%2?kind=%3").arg(host, path, kind), QSize{800, 600},
-            PageStart::Now, TimerSource::system(), store.get());
+            PageStart::Now, TabPageCollaborators{.permissions = store.get()});
         QVERIFY(harness->waitForLoadEnd());
         QTRY_VERIFY(harness->tab->hasJoinedView());
         QTRY_VERIFY(harness->tab->view()->focusProxy());
@@ -231,7 +231,7 @@ private slots:
             // The refusal of a question nobody answered is no answer: the next
             // page of the origin may ask again.
             TabHarness again(QStringLiteral("https://%1/ask?kind=%2").arg(host, kind),
-                             QSize{800, 600}, PageStart::Now, TimerSource::system(), store.get());
+                             QSize{800, 600}, PageStart::Now, {.permissions = store.get()});
             QVERIFY(again.waitForLoadEnd());
             QCOMPARE(again.runScript(QStringLiteral("Notification.permission")).toString(),
                      QStringLiteral("default"));
@@ -281,7 +281,7 @@ private slots:
         }
         std::unique_ptr<PermissionStore> store = disk.open();
         TabHarness harness(QStringLiteral("https://%1/ask?kind=%2").arg(host, kind),
-                           QSize{800, 600}, PageStart::Now, TimerSource::system(), store.get());
+                           QSize{800, 600}, PageStart::Now, {.permissions = store.get()});
         QVERIFY(harness.waitForLoadEnd());
         if (!before.isEmpty())
             QCOMPARE(harness.runScript(QStringLiteral("Notification.permission")).toString(),
@@ -300,7 +300,7 @@ private slots:
         disk.entries.insert(host + QStringLiteral("/notifications"), QStringLiteral("granted"));
         std::unique_ptr<PermissionStore> store = disk.open();
         TabHarness harness(QStringLiteral("https://%1/ask?kind=notifications").arg(host),
-                           QSize{800, 600}, PageStart::Now, TimerSource::system(), store.get());
+                           QSize{800, 600}, PageStart::Now, {.permissions = store.get()});
         QVERIFY(harness.waitForLoadEnd());
         QCOMPARE(harness.runScript(QStringLiteral("Notification.permission")).toString(),
                  QStringLiteral("granted"));
@@ -324,7 +324,7 @@ private slots:
         MemoryStore disk;
         std::unique_ptr<PermissionStore> store = disk.open();
         TabHarness harness(QStringLiteral("https://%1/ask?kind=notifications").arg(host),
-                           QSize{800, 600}, PageStart::Now, TimerSource::system(), store.get());
+                           QSize{800, 600}, PageStart::Now, {.permissions = store.get()});
         QVERIFY(harness.waitForLoadEnd());
         QTRY_VERIFY(harness.tab->view()->focusProxy());
         harness.click();
@@ -344,7 +344,7 @@ private slots:
         MemoryStore disk;
         std::unique_ptr<PermissionStore> store = disk.open();
         TabHarness harness(QStringLiteral("https://%1/ask?kind=notifications").arg(host),
-                           QSize{800, 600}, PageStart::Now, TimerSource::system(), store.get());
+                           QSize{800, 600}, PageStart::Now, {.permissions = store.get()});
         QVERIFY(harness.waitForLoadEnd());
         harness.tab->hide();
         QSignalSpy asked(harness.page(), &WebPage::permissionRequested);
@@ -385,7 +385,7 @@ private slots:
         disk.entries.insert(host + QStringLiteral("/notifications"), QStringLiteral("granted"));
         std::unique_ptr<PermissionStore> store = disk.open();
         TabHarness harness(QStringLiteral("https://%1/ask?kind=notifications").arg(host),
-                           QSize{800, 600}, PageStart::Now, TimerSource::system(), store.get());
+                           QSize{800, 600}, PageStart::Now, {.permissions = store.get()});
         QVERIFY(harness.waitForLoadEnd());
         QWebEngineProfile* before = harness.page()->profile();
         bool cleared = false;

@@ -360,7 +360,7 @@ private slots:
         QFETCH(bool, stop);
         // No try by itself comes between the user's.
         const ManualTimers timers;
-        TabHarness h(address, {800, 600}, PageStart::Now, timers);
+        TabHarness h(address, {800, 600}, PageStart::Now, {.timers = &timers});
         if (stop) {
             QTRY_COMPARE(server().countOf(QStringLiteral("zarvona.test"), QUrl(address).path()), 1);
             h.page()->triggerAction(QWebEnginePage::Stop);
@@ -572,7 +572,7 @@ private slots:
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         view = makeTabView(*tab, browser, EngineEnvironment::current().profile(), &window,
-                           PageStart::Now, TimerSource::system(), nullptr, nullptr, saveSession);
+                           PageStart::Now, {.saveSession = saveSession});
         view->hide();
         layout->addWidget(view);
         window.resize(800, 600);

@@ -10,10 +10,10 @@
 namespace zv::test {
 
 TabHarness::TabHarness(const QString& url, const QSize& size, PageStart start,
-                       const TimerSource& timers, PermissionStore* permissions)
+                       TabPageCollaborators with)
     : model(browser.addTab(url))
     , tab(makeTabView(*model, browser, EngineEnvironment::current().profile(), &window, start,
-                      timers, nullptr, permissions))
+                      std::move(with)))
     , m_loadEnds(tab, &WebViewTab::pageLoadEnded)
 {
     auto* layout = new QVBoxLayout(&window);

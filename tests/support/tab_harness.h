@@ -14,13 +14,10 @@ namespace zv::test {
 // One web view tab in a window of its own, on the app's web profile.
 class TabHarness {
 public:
-    // `timers` time the tab's waits (the next try at a page that could not be
-    // reached among them); `permissions`: the answers pages' requests get; none
-    // refuses them all.
+    // `with`: what the tab's page works with, as the app gives it (hand-moved
+    // timers, the permission answers).
     explicit TabHarness(const QString& url, const QSize& size = {800, 600},
-                        PageStart start = PageStart::Now,
-                        const TimerSource& timers = TimerSource::system(),
-                        PermissionStore* permissions = nullptr);
+                        PageStart start = PageStart::Now, TabPageCollaborators with = {});
     ~TabHarness();
 
     BrowserModel browser;

@@ -50,15 +50,14 @@ bool isBlank(const QUrl& url)
 } // namespace
 
 TabPage::TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start,
-                 const TimerSource& timers, NetworkReachability* network,
-                 PermissionStore* permissions, SaveSession saveSession)
+                 TabPageCollaborators with)
     : m_tab(&tab)
     , m_profile(profile)
     , m_host(host)
-    , m_timers(timers)
-    , m_saveSession(std::move(saveSession))
-    , m_outcome(timers)
-    , m_permissions(permissions)
+    , m_timers(with.timers ? *with.timers : TimerSource::system())
+    , m_saveSession(std::move(with.saveSession))
+    , m_outcome(m_timers)
+    , m_permissions(with.permissions)
     , m_permissionQueue([this](const PermissionRequest& request) {
         return m_permissions ? m_permissions->answer(request.host(), request.ask) : std::nullopt;
     })
@@ -78,7 +77,7 @@ TabPage::TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStar
         if (!m_left)
             reload();
     });
-    if (network)
+    if (NetworkReachability* network = with.network)
         connect(network, &NetworkReachability::returned, &m_outcome, &LoadOutcome::networkReturned);
     // Making the page and starting its load hold the UI thread for several
     // milliseconds. The engine view waits with its page: a view without one

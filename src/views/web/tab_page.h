@@ -40,6 +40,19 @@ enum class PageStart { Now, AfterNextFrame };
 // feed it the list again. None: no session file is kept.
 using SaveSession = std::function<void(std::function<void(bool saved)> done)>;
 
+// What a tab's page works with besides its model and profile, each with an
+// honest default.
+struct TabPageCollaborators {
+    // Time what the page's life waits for: a print that never ends, the next
+    // try at a page the network kept away.
+    const TimerSource* timers = &TimerSource::system();
+    // Tells when the network is back; none: the countdown alone.
+    NetworkReachability* network = nullptr;
+    // The user's remembered answers to pages' requests; none refuses them all.
+    PermissionStore* permissions = nullptr;
+    SaveSession saveSession = {};
+};
+
 // The life of one tab's engine page: when it is made (now, after the next frame,
 // or when a reopened tab is first shown), the back and forward list it starts
 // from, when its view should join the tab, the move to a fresh profile when the
@@ -55,12 +68,9 @@ public:
     static constexpr int viewJoinWaitMs = 1000;
 
     // `host` is the tab's widget: the view's parent once it joins, and what
-    // shows the next frame. `network`, if any, tells when the network is back.
-    // `permissions`: the user's remembered answers to pages' requests; none
-    // refuses every request.
+    // shows the next frame.
     TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start,
-            const TimerSource& timers, NetworkReachability* network = nullptr,
-            PermissionStore* permissions = nullptr, SaveSession saveSession = {});
+            TabPageCollaborators with = {});
     ~TabPage() override;
 
     QWebEngineView* view() const { return m_view; }

@@ -32,8 +32,7 @@ QString comingBackNote(const LoadOutcome& outcome)
 } // namespace
 
 WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, PageStart start,
-                       const TimerSource& timers, NetworkReachability* network,
-                       PermissionStore* permissions, SaveSession saveSession)
+                       TabPageCollaborators with)
     : QWidget(parent)
     , m_stack(new QStackedLayout)
 {
@@ -54,8 +53,7 @@ WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, 
     m_scrollTimer.setInterval(scrollIntervalMs);
     connect(&m_scrollTimer, &QTimer::timeout, this, [this] { emit scrolled(m_lastScrollY); });
 
-    m_life = std::make_unique<TabPage>(tab, profile, *this, start, timers, network, permissions,
-                                       std::move(saveSession));
+    m_life = std::make_unique<TabPage>(tab, profile, *this, start, std::move(with));
     m_controller = new WebViewController(*this);
     TabPage* life = m_life.get();
     connect(life, &TabPage::viewWanted, this, &WebViewTab::joinView);

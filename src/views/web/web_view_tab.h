@@ -43,15 +43,10 @@ public:
     static constexpr int scrollIntervalMs = 100;
     static constexpr int viewJoinWaitMs = TabPage::viewJoinWaitMs;
 
-    // `timers` time what the page's life waits for (a print that never ends, the
-    // next try at a page the network kept away); `network`, if any, tells when
-    // the network is back; `permissions` keeps the user's answers to pages'
-    // requests (none: refused); `saveSession` is asked before a reopened list
-    // goes to the engine.
+    // `with`: what the tab's page works with (its timers, the network's return,
+    // the remembered permission answers, the session file's save).
     WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent = nullptr,
-               PageStart start = PageStart::Now, const TimerSource& timers = TimerSource::system(),
-               NetworkReachability* network = nullptr, PermissionStore* permissions = nullptr,
-               SaveSession saveSession = {});
+               PageStart start = PageStart::Now, TabPageCollaborators with = {});
     ~WebViewTab() override;
 
     QWebEngineView* view() const;
