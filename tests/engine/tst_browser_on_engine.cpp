@@ -4,13 +4,18 @@
 #include "manual_timers.h"
 #include "settle.h"
 
+#include "models/preference_keys.h"
+#include "platform/preference_store.h"
 #include "platform/web_profile.h"
 #include "screens/browser/browser_controls.h"
 #include "screens/settings/settings_screen.h"
+#include "services/permission_store.h"
 #include "views/controls/confirm_dialog.h"
+#include "views/controls/list_row.h"
 #include "views/controls/message_bar.h"
 #include "views/controls/outlined_button.h"
 #include "views/web/notice_panel.h"
+#include "views/web/permission_bar.h"
 #include "views/web/web_view_tab.h"
 
 #include <QAbstractButton>
@@ -20,6 +25,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <chrono>
 
 using namespace zv;
 using namespace zv::test;
@@ -48,6 +54,16 @@ const QString storedScript =
                    " indexedDB.databases().then(d => d.map(x => x.name).join()),"
                    " caches.keys().then(k => k.join()),"
                    " navigator.serviceWorker.getRegistrations().then(r => r.length)])");
+
+// Asks for notifications when told to, and keeps the answer it got.
+const QByteArray askingPage = R"(<title>Xabarlar</title><script>
+  window.outcome = 'none';
+  function ask() {
+    window.outcome = 'asked';
+    Notification.requestPermission().then(r => window.outcome = r);
+    return true;
+  }
+</script>)";
 
 } // namespace
 
@@ -101,6 +117,8 @@ private slots:
             response.cacheControl = "max-age=3600";
             return response;
         });
+        s.route(QStringLiteral("*"), QStringLiteral("/ask"),
+                [](const PlatformRequest&) { return PlatformResponse::html(askingPage); });
         s.route(QStringLiteral("*"), QStringLiteral("/form"), [](const PlatformRequest&) {
             return PlatformResponse::html("<title>Ariza</title><input id='name' autofocus>"
                                           "<div style='height:5000px'>uzun ariza</div>");
@@ -113,6 +131,18 @@ private slots:
     }
 
     void init() { server().clearRequests(); }
+
+    WebViewTab* currentTabView(const AppHarness& app) const
+    {
+        return app.window.findChild<WebViewTab*>(QStringLiteral("webview_")
+                                                 + app.model().currentTab()->id());
+    }
+
+    bool permissionBarShows(const AppHarness& app) const
+    {
+        const WebViewTab* view = currentTabView(app);
+        return view && view->permissionBar() && view->permissionBar()->isVisible();
+    }
 
     void clearingRemovesSiteDataWithTabsOpenAndKeepsCookies()
     {
@@ -322,6 +352,82 @@ private slots:
                                   QStringLiteral("Endi ishlaydi"), 15000);
         QVERIFY(!view->unreachablePanel()->isVisible());
         QTRY_COMPARE(historyRowsFor(refused), 1);
+    }
+
+    // An answer given on the bar shows in the settings page; "Bekor qilish"
+    // there takes it from the store, and the page's next request asks again.
+    void forgettingInSettingsAsksAgain()
+    {
+        const QString host = QStringLiteral("xabar.zarvona.test");
+        const QString address = QStringLiteral("https://") + host + QStringLiteral("/ask");
+        AppHarness app;
+        PermissionStore* store = app.root->permissionStore();
+        QVERIFY(store);
+        app.screen().openService(address, QStringLiteral("Savdo"));
+        QVERIFY(app.waitForPage(address));
+        QCOMPARE(app.runScript(QStringLiteral("Notification.permission")).toString(),
+                 QStringLiteral("default"));
+
+        const auto askAndAllow = [&] {
+            QVERIFY(app.runScript(QStringLiteral("ask()")).toBool());
+            QTRY_VERIFY_WITH_TIMEOUT(permissionBarShows(app), 20000);
+            PermissionBar* bar = currentTabView(app)->permissionBar();
+            QCOMPARE(bar->text(), PermissionBar::question(host, PermissionAsk::Notifications));
+            auto* allow = bar->findChild<QPushButton*>(QStringLiteral("permissionAllowButton"));
+            QVERIFY(allow);
+            QTRY_VERIFY(allow->isEnabled());
+            allow->click();
+            QTRY_VERIFY(!permissionBarShows(app));
+            QTRY_COMPARE(app.runScript(QStringLiteral("window.outcome")).toString(),
+                         QStringLiteral("granted"));
+            QCOMPARE(app.runScript(QStringLiteral("Notification.permission")).toString(),
+                     QStringLiteral("granted"));
+        };
+        askAndAllow();
+        if (QTest::currentTestFailed())
+            return;
+        const QString key = PermissionStore::keyOf(host, SiteFeature::Notifications);
+        const QString inGroup = key.section(u'/', 1);
+        QVERIFY(store->waitForWrites(std::chrono::seconds(10)));
+        QCOMPARE(PreferenceStore().group(prefkey::sitePermissions).value(inGroup).toString(),
+                 QStringLiteral("granted"));
+
+        app.screen().openSettings();
+        auto* settings = app.window.findChild<SettingsScreen*>();
+        QVERIFY(settings);
+        QTRY_VERIFY(settings->isVisible());
+        // The page reads the settings before it builds its sections.
+        const auto answerRow = [&]() -> ListRow* {
+            const QString text = host + QStringLiteral(": Bildirishnomalar — ruxsat berilgan");
+            for (ListRow* each : settings->findChildren<ListRow*>(QStringLiteral("permissionRow")))
+                if (each->title() == text)
+                    return each;
+            return nullptr;
+        };
+        ListRow* row = nullptr;
+        QTRY_VERIFY((row = answerRow()));
+        auto* forget = row->findChild<QPushButton*>(QStringLiteral("forgetPermissionButton"));
+        QVERIFY(forget);
+        QCOMPARE(forget->text(), QStringLiteral("Bekor qilish"));
+        forget->click();
+        QTRY_VERIFY(!settings->findChild<ListRow*>(QStringLiteral("permissionRow")));
+        QVERIFY(settings->findChild<ListRow*>(QStringLiteral("noPermissionsRow")));
+        settings->leave();
+        QTRY_VERIFY(!app.window.findChild<SettingsScreen*>());
+
+        // Gone from the store and from its file.
+        QCOMPARE(store->answer(host, SiteFeature::Notifications), std::nullopt);
+        QVERIFY(store->waitForWrites(std::chrono::seconds(10)));
+        QVERIFY(!PreferenceStore().group(prefkey::sitePermissions).contains(inGroup));
+
+        // The page, loaded again, has no answer and asks with the bar again.
+        app.currentController()->reload();
+        QTRY_COMPARE_WITH_TIMEOUT(app.runScript(QStringLiteral("window.outcome")).toString(),
+                                  QStringLiteral("none"), 20000);
+        QVERIFY(app.waitForPage(address));
+        QCOMPARE(app.runScript(QStringLiteral("Notification.permission")).toString(),
+                 QStringLiteral("default"));
+        askAndAllow();
     }
 
     // Ctrl+Shift+R, as in every browser: the page and its parts again from the
