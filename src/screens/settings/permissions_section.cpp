@@ -74,6 +74,8 @@ void PermissionsSection::rebuild()
         row->setObjectName(QStringLiteral("permissionRow"));
         auto* forget = new QPushButton(QStringLiteral("Bekor qilish"));
         forget->setObjectName(QStringLiteral("forgetPermissionButton"));
+        // Every row's button reads alike: a screen reader also says which answer.
+        forget->setAccessibleDescription(rowText(answer));
         forget->setCursor(Qt::PointingHandCursor);
         forget->setStyleSheet(
             QStringLiteral("QPushButton { background: #F3F4F6; color: #374151; border: none;"

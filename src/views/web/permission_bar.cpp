@@ -75,6 +75,9 @@ QString PermissionBar::question(const QString& host, PermissionAsk ask)
 void PermissionBar::ask(const QString& host, PermissionAsk ask)
 {
     m_text->setText(question(host, ask));
+    // What the two buttons answer, for a screen reader that reaches them first.
+    for (QPushButton* button : {m_allow, m_deny})
+        button->setAccessibleDescription(m_text->text());
     m_allow->setEnabled(false);
     m_deny->setEnabled(false);
     m_arming.start();
