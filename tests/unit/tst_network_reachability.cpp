@@ -3,6 +3,8 @@
 
 #include "platform/network_reachability.h"
 
+#include <QSignalSpy>
+
 using namespace zv;
 
 using Reachability = NetworkReachability::Reachability;
@@ -41,11 +43,66 @@ private slots:
         QTEST(NetworkReachability::cameBack(before, now), "back");
     }
 
-    // Whatever the system has (a backend or none), watching it never fails.
-    void watchingTheSystemAlwaysGivesAWatcher()
+    // What the watcher tells as the system's word changes: once per return, from
+    // where it started, never again for the same news.
+    void followsWhatTheSystemSays_data()
+    {
+        QTest::addColumn<Reachability>("start");
+        QTest::addColumn<QList<Reachability>>("told");
+        QTest::addColumn<int>("returns");
+        QTest::newRow("back from disconnected")
+            << Reachability::Disconnected << QList{Reachability::Online} << 1;
+        QTest::newRow("told twice that it is online")
+            << Reachability::Disconnected << QList{Reachability::Online, Reachability::Online} << 1;
+        QTest::newRow("a site's network, then online")
+            << Reachability::Disconnected << QList{Reachability::Site, Reachability::Online} << 1;
+        QTest::newRow("gone and back, twice")
+            << Reachability::Online
+            << QList{Reachability::Disconnected, Reachability::Online, Reachability::Local,
+                     Reachability::Site}
+            << 2;
+        QTest::newRow("online from the start")
+            << Reachability::Online << QList{Reachability::Online} << 0;
+        QTest::newRow("never back")
+            << Reachability::Disconnected << QList{Reachability::Local, Reachability::Unknown} << 0;
+    }
+
+    void followsWhatTheSystemSays()
+    {
+        QFETCH(Reachability, start);
+        QFETCH(QList<Reachability>, told);
+        QFETCH(int, returns);
+        NetworkReachability watcher(start);
+        QSignalSpy returned(&watcher, &NetworkReachability::returned);
+        for (const Reachability now : std::as_const(told))
+            watcher.follow(now);
+        QCOMPARE(returned.size(), returns);
+        QCOMPARE(watcher.last(), told.last());
+    }
+
+    // Without NetworkManager's service (as here and in CI) the watcher falls back
+    // to a backend that still tells reachability, and starts from what it says;
+    // with no backend at all it waits, knowing nothing.
+    void watchingTheSystemFallsBackAndStartsFromItsWord()
     {
         const std::unique_ptr<NetworkReachability> watcher = NetworkReachability::watchSystem();
         QVERIFY(watcher);
+        QNetworkInformation* information = QNetworkInformation::instance();
+        if (QNetworkInformation::availableBackends().contains(QStringLiteral("glib"))) {
+            QVERIFY(information);
+            QVERIFY(information->supports(QNetworkInformation::Feature::Reachability));
+        }
+        if (!information) {
+            QCOMPARE(watcher->last(), Reachability::Unknown);
+            return;
+        }
+        QCOMPARE(watcher->last(), information->reachability());
+        // The backend's word reaches the watcher.
+        QSignalSpy returned(watcher.get(), &NetworkReachability::returned);
+        emit information->reachabilityChanged(Reachability::Disconnected);
+        emit information->reachabilityChanged(Reachability::Online);
+        QCOMPARE(watcher->last(), Reachability::Online);
+        QCOMPARE(returned.size(), 1);
     }
 };
 
