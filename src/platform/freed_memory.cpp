@@ -1,6 +1,6 @@
 #include "platform/freed_memory.h"
 
-#include <QFuture>
+#include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -41,11 +41,16 @@ void FreedMemoryRelease::request()
 
 void FreedMemoryRelease::releaseNow()
 {
-    // The worker touches nothing of this object, which may go meanwhile: the
-    // continuation then never runs.
-    QtConcurrent::run(QThreadPool::globalInstance(), m_release).then(this, [this] {
+    // The worker touches nothing of this object, which may go meanwhile. Its end
+    // comes back through a watcher of this object's own, which disconnects from
+    // the worker under its lock as it goes: a continuation with this object as
+    // its context would look at it from the worker, racing its deletion here.
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
         emit released();
     });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), m_release));
 }
 
 } // namespace zv

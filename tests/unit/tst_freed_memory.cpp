@@ -42,8 +42,7 @@ class TestFreedMemory : public QObject {
 private slots:
     // Tabs closed one after another give one release, a quiet while after the
     // last of them, then one more later; the UI thread runs neither. The spy is
-    // counted, not waited on: a release that has finished by the time its report
-    // is arranged reports at once, before a wait would begin.
+    // counted, not waited on: a report may have come before a wait would begin.
     void releasesAfterTheLastRequestAndOnceMore_data()
     {
         QTest::addColumn<QList<int>>("requestsAtMs");
@@ -104,7 +103,9 @@ private slots:
         QCOMPARE(releases.count.load(), 2);
     }
 
-    // A release under way when its owner goes ends quietly.
+    // A release under way when its owner goes ends quietly: the worker's end
+    // never looks for the owner (with Qt's assertions on, a continuation whose
+    // context went aborts the worker).
     void theOwnerMayGoDuringARelease()
     {
         ManualTimers timers;
