@@ -10,7 +10,7 @@ namespace zv {
 void showNotificationOrigin(BrowserScreen& screen, const BrowserModel& model, const QUrl& origin)
 {
     if (WebViewModel* tab = model.lastUsedTab(origin)) {
-        screen.showTab(int(model.tabs().indexOf(tab)));
+        screen.bringForward(int(model.tabs().indexOf(tab)));
         return;
     }
     QUrl address;

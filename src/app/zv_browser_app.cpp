@@ -77,6 +77,11 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
     m_screens->addWidget(m_browserScreen);
 
     connect(m_browserScreen, &BrowserScreen::settingsRequested, this, &ZVBrowserApp::pushSettings);
+    // A tab called forward from outside: the settings page goes as Escape takes it.
+    connect(m_browserScreen, &BrowserScreen::calledForward, this, [this] {
+        if (m_settingsPage)
+            m_settingsPage->leave();
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,6 +105,7 @@ void ZVBrowserApp::pushSettings()
     // The browser screen stays alive underneath, tabs and all.
     auto* page = new SettingsScreen(m_theme, *m_flags, *m_messageBar, m_profile,
                                     SettingsReader::store(), m_permissions, m_screens);
+    m_settingsPage = page;
     m_screens->addWidget(page);
     m_screens->setCurrentWidget(page);
     page->setFocus();

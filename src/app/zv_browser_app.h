@@ -5,6 +5,7 @@
 #include "utils/timer.h"
 #include "views/web/tab_page.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -21,6 +22,7 @@ class MessageBar;
 class NetworkReachability;
 class PermissionStore;
 class ServiceFlags;
+class SettingsScreen;
 class SystemAppearance;
 class ThemeModel;
 class WebProfile;
@@ -83,6 +85,7 @@ private:
     WebProfile* m_profile;
     PermissionStore* m_permissions = nullptr;
     BrowserScreen* m_browserScreen = nullptr;
+    QPointer<SettingsScreen> m_settingsPage;
     bool m_darkApplied = false;
     bool m_themeApplied = false;
 };

@@ -2,11 +2,13 @@
 #include "session_states.h"
 #include "test_environment.h"
 
+#include "app/notification_clicks.h"
 #include "app/zv_browser_app.h"
 #include "models/browser_model.h"
 #include "models/service_catalog.h"
 #include "models/service_flags.h"
 #include "models/theme_model.h"
+#include "platform/deep_link_source.h"
 #include "platform/system_appearance.h"
 #include "screens/browser/browser_screen.h"
 #include "screens/browser/home_page.h"
@@ -164,6 +166,75 @@ private slots:
         QCOMPARE(home->grid()->cards().size(), cards);
         QCOMPARE(home->findChild<QWidget*>(QStringLiteral("adminCard"))->isVisibleTo(home),
                  adminCard);
+    }
+
+    // A notification clicked, or a link handed over, while the settings page is
+    // open: the page closes as Escape closes it, and the tab shows. A call that
+    // shows no tab leaves the page open.
+    void theSystemsCallClosesSettings_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("shown"); // empty: the settings page stays
+        const auto originOf = [](const QString& address) {
+            return QUrl(address).adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toString();
+        };
+        const QString savdo = testServices().at(0).url;
+        const QString chizmakor = testServices().at(2).url; // the tab in front
+        const QString link = QStringLiteral("https://hamkor.zarvona.test/a?b=1");
+        QTest::newRow("a notification of a tab behind")
+            << "notification" << originOf(savdo) << savdo;
+        QTest::newRow("a notification of the tab in front")
+            << "notification" << originOf(chizmakor) << chizmakor;
+        QTest::newRow("a notification of an origin with no tab")
+            << "notification" << originOf(link) << QStringLiteral("https://hamkor.zarvona.test/");
+        QTest::newRow("a link handed over") << "link" << link << link;
+        QTest::newRow("a foreign link handed over")
+            << "link" << QStringLiteral("https://foreign.example/") << QString();
+        QTest::newRow("a page's link to a new tab") << "page" << link << QString();
+    }
+
+    void theSystemsCallClosesSettings()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, address);
+        QFETCH(QString, shown);
+        ThemeModel theme;
+        FakeAppearance appearance;
+        DeepLinkSource links({});
+        ZVBrowserApp::Collaborators collaborators;
+        collaborators.deepLinks = &links;
+        ZVBrowserApp root(theme, appearance, std::move(collaborators));
+        root.resize(1000, 800);
+        root.show();
+        BrowserScreen& screen = root.browserScreen();
+        screen.openService(testServices().at(0).url, QStringLiteral("Savdo"));
+        screen.openService(testServices().at(2).url, QStringLiteral("Chizmakor"));
+        screen.openSettings();
+        auto* page = root.findChild<SettingsScreen*>();
+        QVERIFY(page && page->isVisible());
+        QSignalSpy finished(page, &SettingsScreen::finished);
+
+        if (call == QLatin1String("notification"))
+            showNotificationOrigin(screen, root.browserModel(), QUrl(address));
+        else if (call == QLatin1String("link"))
+            links.takeMessage(address);
+        else
+            screen.openLinkInNewTab(QUrl(address));
+
+        if (shown.isEmpty()) {
+            QVERIFY(finished.isEmpty());
+            QVERIFY(page->isVisible());
+            return;
+        }
+        // Escape's way out: no result, the page gone, the browser screen back.
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).value<SettingsResult>(), SettingsResult::None);
+        QTRY_VERIFY(!root.findChild<SettingsScreen*>());
+        QVERIFY(screen.isVisible());
+        const WebViewModel* tab = screen.shownTab();
+        QVERIFY(tab && tab->url());
+        QCOMPARE(tab->url()->toString(), shown);
     }
 
     // What the start tells of the tabs of the last run, once, when the window

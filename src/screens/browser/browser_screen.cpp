@@ -233,7 +233,23 @@ void BrowserScreen::settingsClosed(SettingsResult result)
     }
 }
 
+void BrowserScreen::bringForward(int index)
+{
+    if (index < 0 || index >= m_model.tabs().size())
+        return;
+    showTab(index);
+    emit calledForward();
+}
+
 WebViewModel* BrowserScreen::handleDeepLink(const QUrl& link)
+{
+    WebViewModel* opened = openLink(link);
+    if (opened)
+        emit calledForward();
+    return opened;
+}
+
+WebViewModel* BrowserScreen::openLink(const QUrl& link)
 {
     // Nothing else happens to a link before this test.
     const QString text = link.toString(QUrl::FullyEncoded);
@@ -246,7 +262,8 @@ WebViewModel* BrowserScreen::handleDeepLink(const QUrl& link)
 
 void BrowserScreen::openLinkInNewTab(const QUrl& link)
 {
-    handleDeepLink(link);
+    // A page's own doing: a page over this screen stays.
+    openLink(link);
 }
 
 void BrowserScreen::leaveFullScreen()

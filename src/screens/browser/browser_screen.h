@@ -83,6 +83,9 @@ public:
     void openService(const QString& address, const QString& name);
     // Shows an open tab, leaving the home page.
     void showTab(int index);
+    // Shows an open tab at the system's word (a notification's click), in front
+    // of any page over this screen.
+    void bringForward(int index);
     // Closes an open tab once its page agrees (a leave-page question).
     void closeTab(int index);
     void goHome();
@@ -95,7 +98,8 @@ public:
     // The settings page has closed: the flags are read again and its result acted on.
     void settingsClosed(SettingsResult result);
     // A link from the system: opened in a new tab when it is a platform address,
-    // named after its host's service; gives that tab, if one opened.
+    // named after its host's service, in front of any page over this screen;
+    // gives that tab, if one opened.
     WebViewModel* handleDeepLink(const QUrl& link);
     // "Open in a new tab" from a page's menu: a platform link, named as a deep
     // link is.
@@ -122,6 +126,9 @@ public:
 signals:
     // The user asked for the settings page; the app pushes it over the screen.
     void settingsRequested();
+    // A tab came to the front at the system's word (a notification's click, a
+    // link handed over): a page over this screen gives way.
+    void calledForward();
     // Whether the header is in view, told when that changes.
     void headerInViewChanged(bool inView);
     // Another tab's page is on screen, or the home page (none).
@@ -135,6 +142,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A platform link in a new tab named after its host's service; gives that
+    // tab, if one opened.
+    WebViewModel* openLink(const QUrl& link);
     // Brings the content in line with the tab list, the current tab and the
     // home page flag: the tab stack and strip, the header's height, the header.
     void showContent();
