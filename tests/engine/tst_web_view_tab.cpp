@@ -664,7 +664,8 @@ private slots:
     // The list the engine itself writes for a page with typed text, a file
     // control left empty, a sub-frame and a scroll position, then the page its
     // form was sent to, is one the checker lets through (every page state read
-    // to its end), and a tab reopened from it has the text back on going back.
+    // to its end), and a tab reopened from it has the text and the scroll
+    // position back on going back.
     void aReopenedTabKeepsWhatWasTyped()
     {
         QByteArray history;
@@ -695,18 +696,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(view->page()->history()->canGoBack(), 20000);
         view->controller()->back();
         QTRY_COMPARE_WITH_TIMEOUT(view->page()->url().path(), QStringLiteral("/form"), 20000);
-        const auto typed = [view] {
+        const auto run = [view](const QString& script) {
             QVariant result;
             bool done = false;
-            view->page()->runJavaScript(QStringLiteral("document.getElementById('t') ? "
-                                                       "document.getElementById('t').value : ''"),
-                                        [&](const QVariant& value) {
-                                            result = value;
-                                            done = true;
-                                        });
+            view->page()->runJavaScript(script, [&](const QVariant& value) {
+                result = value;
+                done = true;
+            });
             return QTest::qWaitFor([&] { return done; }, 10000) ? result.toString() : QString();
         };
-        QTRY_COMPARE_WITH_TIMEOUT(typed(), QStringLiteral("yozilgan matn"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(run(QStringLiteral("document.getElementById('t') ? "
+                                                     "document.getElementById('t').value : ''")),
+                                  QStringLiteral("yozilgan matn"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(run(QStringLiteral("String(window.scrollY)")),
+                                  QStringLiteral("900"), 20000);
     }
 
     // A closed tab no longer acts, though its view may stay up until the frame:
