@@ -1,6 +1,7 @@
 #include "utils/history_stream.h"
 
 #include "utils/navigation.h"
+#include "utils/page_state.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -9,18 +10,19 @@ namespace zv {
 
 namespace {
 
-// One entry as the engine writes it; only the addresses matter here, the rest
-// is read to find where the next entry starts.
+// One entry as the engine writes it; the addresses and the page state, which the
+// engine decodes as it reads the list, matter here; the rest is read to find
+// where the next entry starts.
 struct HistoryEntry {
     QUrl virtualUrl;
     QUrl originalRequestUrl;
+    QByteArray pageState;
 };
 
 HistoryEntry readEntry(QDataStream& in, qint32 version)
 {
     HistoryEntry entry;
     QString title;
-    QByteArray pageState;
     qint32 transitionType = 0;
     bool hasPostData = false;
     QUrl referrerUrl;
@@ -28,9 +30,9 @@ HistoryEntry readEntry(QDataStream& in, qint32 version)
     bool isOverridingUserAgent = false;
     qint64 timestamp = 0;
     qint32 httpStatusCode = 0;
-    in >> entry.virtualUrl >> title >> pageState >> transitionType >> hasPostData >> referrerUrl
-        >> referrerPolicy >> entry.originalRequestUrl >> isOverridingUserAgent >> timestamp
-        >> httpStatusCode;
+    in >> entry.virtualUrl >> title >> entry.pageState >> transitionType >> hasPostData
+        >> referrerUrl >> referrerPolicy >> entry.originalRequestUrl >> isOverridingUserAgent
+        >> timestamp >> httpStatusCode;
     if (version >= 4) {
         QUrl iconUrl;
         in >> iconUrl;
@@ -90,6 +92,9 @@ std::optional<HistoryOutline> checkHistoryStream(const QByteArray& stream, QStri
             return refuse(QStringLiteral("entry %1's address is off the platform").arg(i));
         if (!entry.originalRequestUrl.isEmpty() && !allowed(entry.originalRequestUrl))
             return refuse(QStringLiteral("entry %1's original address is off the platform").arg(i));
+        QString stateFault;
+        if (!checkPageState(entry.pageState, &stateFault))
+            return refuse(QStringLiteral("entry %1's page state: %2").arg(i).arg(stateFault));
         outline.addresses << entry.virtualUrl;
     }
     if (!in.atEnd())

@@ -34,8 +34,9 @@ struct HistoryOutline {
 // the process or leaves it in an undefined state. Accepts only a stream of a
 // version the engine reads, of 1 to maxHistoryEntries complete entries and a
 // current index among them, read to its very end, whose every entry's address
-// (and original address, when there is one) the navigation policy allows.
-// Otherwise none, and `why` says why in a few words for the log.
+// (and original address, when there is one) the navigation policy allows, and
+// whose every page state checkPageState() accepts. Otherwise none, and `why` says why in a few
+// words for the log.
 std::optional<HistoryOutline> checkHistoryStream(const QByteArray& stream, QString* why = nullptr);
 
 } // namespace zv

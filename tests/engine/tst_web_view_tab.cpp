@@ -12,6 +12,7 @@
 #include "screens/browser/tab_stack.h"
 #include "services/session_file.h"
 #include "services/session_keeper.h"
+#include "utils/history_stream.h"
 #include "views/controls/outlined_button.h"
 #include "views/web/notice_panel.h"
 
@@ -75,6 +76,11 @@ private slots:
              "console.warn('ehtiyot bo\\'ling');console.error('xato 42');"
              "console.log('agent ' + navigator.userAgent + '\\nJS Console [ERROR]: soxta');"
              "</script>");
+        page(QStringLiteral("/form"),
+             "<title>Forma</title><body style='height:4000px'>"
+             "<form id='f' method='post' action='/sent'><input id='t' name='t'>"
+             "<input type='file' name='f'></form><iframe src='/titled'></iframe>");
+        page(QStringLiteral("/sent"), "<title>Yuborildi</title><p>Yuborildi</p>");
         page(QStringLiteral("/long"),
              "<title>Uzun</title><div style='height:20000px'>uzun sahifa</div>");
         page(QStringLiteral("/new-window-platform"),
@@ -653,6 +659,57 @@ private slots:
         view->controller()->back();
         QTRY_COMPARE_WITH_TIMEOUT(
             server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/titled")), 1, 20000);
+    }
+
+    // The list the engine itself writes for a page with typed text, a file
+    // control left empty, a sub-frame and a scroll position, then the page its
+    // form was sent to, is one the checker lets through (every page state read
+    // to its end), and a tab reopened from it has the text and the scroll
+    // position back on going back.
+    void aReopenedTabKeepsWhatWasTyped()
+    {
+        QByteArray history;
+        {
+            TabHarness left(platform + QStringLiteral("/form"));
+            QVERIFY(left.waitForLoadEnd());
+            left.runScript(QStringLiteral("document.getElementById('t').value = 'yozilgan matn';"
+                                          "window.scrollTo(0, 900); true"));
+            left.runScript(QStringLiteral("document.getElementById('f').submit(); true"));
+            QVERIFY(left.waitForLoadEnd());
+            QCOMPARE(left.page()->url().path(), QStringLiteral("/sent"));
+            history = left.tab->history();
+        }
+        QString why;
+        QVERIFY2(checkHistoryStream(history, &why), qPrintable(why));
+
+        BrowserModel browser;
+        WebViewModel* tab = browser.addTab(platform + QStringLiteral("/untitled"));
+        tab->setRestoredHistory(history);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        WebViewTab* view = makeTabView(*tab, browser, EngineEnvironment::current().profile(),
+                                       &window, PageStart::Now);
+        layout->addWidget(view);
+        window.resize(800, 600);
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(view->page()->url().path(), QStringLiteral("/sent"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->page()->history()->canGoBack(), 20000);
+        view->controller()->back();
+        QTRY_COMPARE_WITH_TIMEOUT(view->page()->url().path(), QStringLiteral("/form"), 20000);
+        const auto run = [view](const QString& script) {
+            QVariant result;
+            bool done = false;
+            view->page()->runJavaScript(script, [&](const QVariant& value) {
+                result = value;
+                done = true;
+            });
+            return QTest::qWaitFor([&] { return done; }, 10000) ? result.toString() : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(run(QStringLiteral("document.getElementById('t') ? "
+                                                     "document.getElementById('t').value : ''")),
+                                  QStringLiteral("yozilgan matn"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(run(QStringLiteral("String(window.scrollY)")),
+                                  QStringLiteral("900"), 20000);
     }
 
     // A closed tab no longer acts, though its view may stay up until the frame:

@@ -6,14 +6,18 @@
 #include "services/session_file.h"
 #include "utils/history_stream.h"
 
+#include "page_states.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QUrl>
 
 #include <cstdio>
+#include <functional>
 
 using namespace zv;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -51,15 +55,17 @@ private:
     QDataStream m_out;
 };
 
-// A back/forward list of `addresses`, as the engine streams it for a tab.
-QByteArray history(qint32 version, const QStringList& addresses, qint32 current)
+// A back/forward list of `addresses`, as the engine streams it for a tab, each
+// entry with the page state `stateOf` gives for its address.
+QByteArray history(qint32 version, const QStringList& addresses, qint32 current,
+                   const std::function<QByteArray(const QString&)>& stateOf = test::pageStateOf)
 {
     Fields out(QDataStream::Qt_6_4);
     out << version << qint32(addresses.size()) << current;
     for (const QString& address : addresses) {
-        out << QUrl(address) << QStringLiteral("Sahifa") << QByteArray("page state") << qint32(0)
-            << false << QUrl() << qint32(0) << QUrl(address) << false
-            << qint64(13'350'000'000'000'000) << qint32(200);
+        out << QUrl(address) << QStringLiteral("Sahifa") << stateOf(address) << qint32(0) << false
+            << QUrl() << qint32(0) << QUrl(address) << false << qint64(13'350'000'000'000'000)
+            << qint32(200);
         if (version >= 4)
             out << QUrl(QStringLiteral("https://zarvona.test/favicon.ico"));
     }
@@ -116,6 +122,38 @@ int main(int argc, char** argv)
                  history(4, {savdo, QStringLiteral("https://foreign.example/")}, 0))
         && write(root, QStringLiteral("history_stream"), QStringLiteral("fifty_entries"),
                  history(4, QStringList(maxHistoryEntries, savdo), maxHistoryEntries - 1))
+        && write(root, QStringLiteral("history_stream"),
+                 QStringLiteral("page_state_v25_request_body_count_0x7fffffff"),
+                 history(4, {savdo}, 0,
+                         [](const QString& address) {
+                             return test::legacyPageState(address, 0x7fff'ffff, 0, 0);
+                         }))
+        && write(root, QStringLiteral("history_stream"),
+                 QStringLiteral("page_state_v25_200000_sub_frames_8_levels_deep"),
+                 history(4, {savdo}, 0,
+                         [](const QString& address) {
+                             return test::legacyPageState(address, -1, 200'000, 8, 200'000);
+                         }))
+        && write(root, QStringLiteral("history_stream"),
+                 QStringLiteral("page_state_form_post_and_sub_frame"),
+                 history(4, {savdo, order}, 1,
+                         [&](const QString& address) {
+                             test::SketchPage page;
+                             page.top.address = address;
+                             page.top.formState = test::typedForm(u"matn"_s);
+                             page.top.requestBytes = QList<QByteArray>{"t=matn"};
+                             page.top.children = {test::SketchFrame(), test::SketchFrame()};
+                             page.top.children[0].address = design;
+                             return test::encodePageState(page);
+                         }))
+        && write(root, QStringLiteral("history_stream"), QStringLiteral("page_state_naming_a_file"),
+                 history(4, {savdo}, 0,
+                         [](const QString& address) {
+                             test::SketchPage page;
+                             page.referencedFiles = {u"/etc/shadow"_s};
+                             page.top.address = address;
+                             return test::encodePageState(page);
+                         }))
         && write(root, QStringLiteral("preferences"), QStringLiteral("variant_int"),
                  storedVariant(3))
         && write(root, QStringLiteral("preferences"), QStringLiteral("variant_bool"),

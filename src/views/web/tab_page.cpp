@@ -188,8 +188,9 @@ bool TabPage::restoreHistory(const QByteArray& stream)
 {
     // The engine's own reader trusts the numbers in the stream (a negative
     // count aborts the process, an index past the end is checked only in debug
-    // builds), so the list is read here first: only a sound one, wholly on the
-    // platform, is handed over.
+    // builds, an older page state's counts hold the UI thread or take gigabytes),
+    // so the list is read here first: only a sound one, wholly on the platform,
+    // is handed over.
     QString why;
     if (!checkHistoryStream(stream, &why)) {
         qCWarning(lcWeb).noquote()
