@@ -3,6 +3,7 @@
 #include "utils/navigation.h"
 
 #include <QList>
+#include <QUrl>
 #include <QtEndian>
 
 #include <optional>
@@ -211,14 +212,21 @@ private:
                && text16(offset + 112, "navigation id") && text16(offset + 120, "navigation state");
     }
 
+    // The engine keeps an address as the page wrote it ("?q=a|b"); it is judged
+    // encoded, as a navigation to it is.
+    static bool onPlatform(const QString& address)
+    {
+        return isAllowedDomain(QUrl(address).toString(QUrl::FullyEncoded));
+    }
+
     static bool addressAllowed(const Text& address, bool top)
     {
         if (top)
-            return address && isAllowedDomain(*address);
+            return address && onPlatform(*address);
         // A frame not yet navigated, or one of the page's own making.
         if (!address || address->isEmpty() || *address == QLatin1String("about:srcdoc"))
             return true;
-        return isAllowedDomain(*address);
+        return onPlatform(*address);
     }
 
     bool viewState(qsizetype from)

@@ -9,8 +9,8 @@ namespace zv {
 // mojo form): older encodings, which the engine still decodes with counts
 // checked against nothing, are refused.
 constexpr qint32 enginePageStateVersion = 31;
-// Blink keeps at most 1000 frames a page.
-constexpr int maxPageStateFrames = 1000;
+// Blink keeps at most 1000 sub-frames a page, beside its top frame.
+constexpr int maxPageStateFrames = 1001;
 // Far deeper than pages nest frames; the engine's decoder and this reader recurse.
 constexpr int maxPageStateFrameDepth = 32;
 

@@ -184,6 +184,12 @@ private slots:
                  {first});
         accepted("no page state, as for an entry never loaded", entryWith(QByteArray()), 0,
                  {first});
+        // The engine keeps the address as the page wrote it, unencoded.
+        SketchPage rawQuery = pageAt(first + u"?q=a|b&f={1}^"_s);
+        rawQuery.top.children = {SketchFrame()};
+        rawQuery.top.children[0].address = second + u"#a|b"_s;
+        accepted("addresses as the page wrote them", entryWith(encodePageState(rawQuery)), 0,
+                 {first});
         SketchPage mostFrames = pageAt(first);
         mostFrames.top.children = QList<SketchFrame>(maxPageStateFrames - 1, SketchFrame());
         accepted("as many frames as Blink keeps", entryWith(encodePageState(mostFrames)), 0,
@@ -237,7 +243,7 @@ private slots:
         SketchPage tooManyFrames = pageAt(first);
         tooManyFrames.top.children = QList<SketchFrame>(maxPageStateFrames, SketchFrame());
         refused("more frames than Blink keeps", entryWith(encodePageState(tooManyFrames)),
-                u"more than 1000 frames"_s);
+                u"more than 1001 frames"_s);
         SketchPage tooDeep;
         tooDeep.top = nested(maxPageStateFrameDepth);
         refused("frames nested too deep", entryWith(encodePageState(tooDeep)),

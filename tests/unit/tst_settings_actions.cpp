@@ -325,6 +325,24 @@ private slots:
         QCOMPARE(shown.colours, colour.isValid() ? QList<QColor>{colour} : QList<QColor>());
         QCOMPARE(f.result, u"open"_s);
     }
+
+    // A notification's click may close the page while the engine clears.
+    void aClearingOutlivesItsPage()
+    {
+        test::SettingsFixture f;
+        QVERIFY(f.loaded());
+        f.data.holdAnswers = true;
+        Messages shown(f.messages);
+        f.find<QPushButton>(u"clearCacheButton"_s)->click();
+        auto* dialog = f.find<ConfirmDialog>(u"clearCacheDialog"_s);
+        QVERIFY(dialog);
+        dialog->yesButton()->click();
+        QTRY_VERIFY(!f.find(u"clearCacheDialog"_s));
+        delete f.page;
+        while (f.data.releaseOne()) {
+        }
+        QCOMPARE(shown.texts, QStringList{u"Kesh muvaffaqiyatli tozalandi"_s});
+    }
 };
 
 ZV_TEST_MAIN(TestSettingsActions, QApplication)

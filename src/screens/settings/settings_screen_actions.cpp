@@ -61,10 +61,11 @@ void SettingsScreen::_clearCache()
     connect(dialog, &QDialog::finished, this, [this](int result) {
         if (!ConfirmDialog::toChoice(result).value_or(false))
             return;
-        QPointer<SettingsScreen> page(this);
-        MessageBar* messages = &m_messages;
-        clearStoredData(m_browsingData, [page, messages](const ClearingOutcome& outcome) {
-            if (!page)
+        // The bar is the app's: the outcome is still told if the page has
+        // closed meanwhile (a notification's click closes it).
+        QPointer<MessageBar> messages(&m_messages);
+        clearStoredData(m_browsingData, [messages](const ClearingOutcome& outcome) {
+            if (!messages)
                 return;
             if (const std::optional<QString> shortfall = clearingShortfall(outcome))
                 messages->showMessage(*shortfall, red);
