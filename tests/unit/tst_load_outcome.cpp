@@ -206,7 +206,10 @@ private slots:
     }
 
     // The network or the server kept the page away: it comes back by itself. A
-    // certificate, a stopped load, a refused address or file does not.
+    // certificate, a stopped load, a refused address or file does not. Each
+    // failure comes in the domain the engine reports it in: Qt names the domain
+    // by the range of Chromium's code (-1 to -99 internal, -100 to -199
+    // connection, -200 to -299 certificate, -300 to -399 HTTP).
     void whatComesBackByItself_data()
     {
         QTest::addColumn<QString>("events");
@@ -214,6 +217,8 @@ private slots:
         QTest::addColumn<Domain>("domain");
         QTest::addColumn<bool>("comesBack");
         const Domain net = Domain::ConnectionErrorDomain;
+        const Domain internal = Domain::InternalErrorDomain;
+        const Domain http = Domain::HttpErrorDomain;
         QTest::newRow("no internet") << "sbfu" << -106 << net << true;
         QTest::newRow("name not resolved") << "sbfu" << -105 << net << true;
         QTest::newRow("name resolution failed") << "sbfu" << -137 << net << true;
@@ -221,18 +226,20 @@ private slots:
         QTest::newRow("connection reset") << "sbfu" << -101 << net << true;
         QTest::newRow("connection closed") << "sbfu" << -100 << net << true;
         QTest::newRow("connection failed") << "sbfu" << -104 << net << true;
-        QTest::newRow("timed out") << "sbfu" << -7 << net << true;
+        // A TLS handshake the server never answers (tst_page_comes_back).
+        QTest::newRow("timed out") << "sbfu" << -7 << internal << true;
         QTest::newRow("connection timed out") << "sbfu" << -118 << net << true;
         QTest::newRow("address unreachable") << "sbfu" << -109 << net << true;
-        QTest::newRow("empty response") << "sbfu" << -324 << net << true;
+        // A server that closes without a byte of answer (tst_page_comes_back).
+        QTest::newRow("empty response") << "sbfu" << -324 << http << true;
         // What the engine says as the network comes back: the tries go on.
-        QTest::newRow("network changed") << "sbfu" << -21 << net << true;
+        QTest::newRow("network changed") << "sbfu" << -21 << internal << true;
         QTest::newRow("connection aborted") << "sbfu" << -103 << net << true;
         QTest::newRow("proxy connection failed") << "sbfu" << -130 << net << true;
-        QTest::newRow("certificate, as a connection error") << "sbfu" << -202 << net << false;
         QTest::newRow("certificate") << "sbfu" << -202 << Domain::CertificateErrorDomain << false;
-        QTest::newRow("stopped") << "sbfu" << -3 << net << false;
-        QTest::newRow("some other failure") << "sbfu" << -2 << net << false;
+        QTest::newRow("an answer the engine cannot read") << "sbfu" << -320 << http << false;
+        QTest::newRow("stopped") << "sbfu" << -3 << internal << false;
+        QTest::newRow("some other failure") << "sbfu" << -2 << internal << false;
         QTest::newRow("ended with no failure told") << "sbu" << -102 << net << false;
         QTest::newRow("redirected off the platform") << "sbfru" << -102 << net << false;
         QTest::newRow("a file, told after the end") << "sbfuF" << -102 << net << false;

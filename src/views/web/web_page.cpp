@@ -248,8 +248,9 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
         emit loadEnded(url(), true);
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        // A cancelled navigation or a download: the view keeps its page.
-        emit loadFailed(QWebEngineLoadingInfo::ConnectionErrorDomain, abortedLoad);
+        // A cancelled navigation or a download: the view keeps its page. The
+        // engine's code for it, in its domain.
+        emit loadFailed(QWebEngineLoadingInfo::InternalErrorDomain, abortedLoad);
         emit loadEnded(url(), false);
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
