@@ -19,8 +19,9 @@ using namespace std::chrono_literals;
 constexpr int connectionRefused = -102;
 
 // One event of a page, as a letter: b began, a ended answered, u ended
-// unanswered, f failed (with `code`, connection refused unless told), r redirect
-// refused, F file refused, c renderer crashed, p page replaced; and of its tab:
+// unanswered, f failed (with `code`, connection refused unless told), e nothing
+// to show (204 No Content), r redirect refused, F file refused, c renderer
+// crashed, p page replaced; and of its tab:
 // s shown, h hidden, n the network is back, d the panel's button (the load it
 // starts is a b of its own), l left.
 void play(LoadOutcome& outcome, const QString& events, int code = connectionRefused,
@@ -39,6 +40,9 @@ void play(LoadOutcome& outcome, const QString& events, int code = connectionRefu
             break;
         case 'f':
             outcome.loadFailed(domain, code);
+            break;
+        case 'e':
+            outcome.nothingToShow();
             break;
         case 'r':
             outcome.redirectRefused();
@@ -114,6 +118,21 @@ private slots:
         QTest::newRow("a fresh page") << "babp" << P::None << QString() << false << false;
         QTest::newRow("a fresh page that fails")
             << "bapbfu" << P::Unreachable << refused << false << false;
+        // Nothing to show: the tab shows what it showed, unless the load was refused.
+        QTest::newRow("nothing to show") << "beu" << P::None << QString() << false << false;
+        QTest::newRow("nothing to show after a failure")
+            << "bfubeu" << P::Unreachable << refused << false << false;
+        QTest::newRow("nothing to show, then a file")
+            << "beuF" << P::Unreachable << fileLinkReason << false << false;
+        QTest::newRow("nothing to show, redirected off the platform")
+            << "beru" << P::Unreachable << offPlatformRedirectReason << false << false;
+        // A load cut short tells its end after the next has begun.
+        QTest::newRow("nothing to show, cut short by a failing load")
+            << "bbeufu" << P::Unreachable << refused << false << false;
+        QTest::newRow("a failure cut short by a load with nothing to show")
+            << "bbfueu" << P::None << QString() << false << false;
+        QTest::newRow("nothing to show, then a page")
+            << "beuba" << P::None << QString() << false << true;
         QTest::newRow("first crash") << "bac" << P::None << QString() << false << true;
         QTest::newRow("second crash")
             << "bacbac" << P::Crash << QStringLiteral("Sahifa kutilmaganda to'xtadi.") << false
@@ -246,6 +265,9 @@ private slots:
         QTest::newRow("a page already shown") << "sbabfu" << -102 << net << false;
         QTest::newRow("a second crash") << "sbfubacbac" << -102 << net << false;
         QTest::newRow("the user took the panel away") << "sbfud" << -102 << net << false;
+        QTest::newRow("nothing to show") << "sbeu" << -102 << net << false;
+        // A try the server answered with nothing to show leaves the waiting as it was.
+        QTest::newRow("nothing to show on a try") << "sbfubeu" << -102 << net << true;
     }
 
     void whatComesBackByItself()
