@@ -500,15 +500,15 @@ private slots:
         const ManualTimers timers;
         TabHarness h(first, {800, 600}, PageStart::Now, {.timers = &timers});
         h.model->setServiceName(QStringLiteral("Ombor"));
-        QSignalSpy began(h.tab, &WebViewTab::pageLoadBegan);
         if (!firstLoad) {
             QVERIFY(h.waitForLoadEnd());
             QTRY_COMPARE(h.model->title(), title);
+            QSignalSpy began(h.tab, &WebViewTab::pageLoadBegan);
             if (byLink)
                 h.runScript(QStringLiteral("location.href = '/no-content'"));
             else
                 h.controller()->load(QUrl(empty));
-            QTRY_COMPARE(began.size(), 2);
+            QTRY_COMPARE(began.size(), 1);
         }
         const QStringList history = historyRows();
         QVERIFY(!h.waitForLoadEnd());
