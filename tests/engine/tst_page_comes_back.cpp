@@ -4,7 +4,9 @@
 #include "app_harness.h"
 #include "engine_environment.h"
 #include "history_rows.h"
+#include "manual_timers.h"
 #include "settle.h"
+#include "tab_harness.h"
 
 #include "platform/network_reachability.h"
 #include "views/web/notice_panel.h"
@@ -12,6 +14,9 @@
 
 #include <QRegularExpression>
 #include <QSignalSpy>
+
+#include <atomic>
+#include <memory>
 
 using namespace zv;
 using namespace zv::test;
@@ -38,6 +43,56 @@ class TestPageComesBack : public QObject {
     Q_OBJECT
 
 private slots:
+    // A server that takes the connection and then gives nothing, as the engine
+    // reports it (a TLS handshake never answered: "timed out" in the internal
+    // domain; closed without a byte: "empty response" in the HTTP domain), is
+    // tried again until it answers.
+    void aServerThatSaidNothingIsTriedAgain_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("a TLS handshake never answered") << QStringLiteral("/sukut") << true;
+        QTest::newRow("closed without a byte") << QStringLiteral("/bosh") << false;
+    }
+
+    void aServerThatSaidNothingIsTriedAgain()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, silent);
+        const QString host = EngineEnvironment::silentHost;
+        const QString address = QStringLiteral("https://") + host + path;
+        HttpsPlatform& server = EngineEnvironment::current().silentPlatform();
+        auto answers = std::make_shared<std::atomic<bool>>(false);
+        server.route(QStringLiteral("*"), path, [answers](const PlatformRequest&) {
+            PlatformResponse response =
+                PlatformResponse::html("<title>Qaytdi</title><p>qaytdi</p>");
+            response.closesUnanswered = !*answers;
+            return response;
+        });
+        server.setSilent(silent);
+        ManualTimers timers;
+        TabHarness h(address, {800, 600}, PageStart::Now, {.timers = &timers});
+        // The engine waits 30 s for a TLS handshake.
+        QVERIFY(!h.waitForLoadEnd(120000));
+        QTRY_VERIFY(h.tab->unreachablePanel() && h.tab->unreachablePanel()->isVisible());
+        NoticePanel* panel = h.tab->unreachablePanel();
+        QCOMPARE(panel->text(), QStringLiteral("Server javob bermayapti."));
+        QCOMPARE(panel->note(), comingBack + QStringLiteral("\n2 soniyadan keyin qayta urinamiz"));
+        QCOMPARE(server.countOf(host, path), silent ? 0 : 1);
+
+        // The server answers from now on: the next try shows the page.
+        server.setSilent(false);
+        *answers = true;
+        timers.advance(LoadOutcome::retryDelay(1));
+        QVERIFY(h.waitForLoadEnd());
+        QTRY_COMPARE(h.model->title(), QStringLiteral("Qaytdi"));
+        QVERIFY(!panel->isVisible());
+        QVERIFY(h.tab->hasShownPage());
+        QCOMPARE(h.model->url(), QUrl(address));
+        QCOMPARE(server.countOf(host, path), silent ? 1 : 2);
+        QTRY_COMPARE(historyRowsFor(address), 1);
+    }
+
     void aPageComesBackWithItsServer()
     {
         NetworkReachability network;

@@ -132,6 +132,12 @@ private slots:
                                           QByteArray("attachment; filename=\"hisobot.csv\""));
             return response;
         });
+        // Nothing to show: a browser keeps the page it has.
+        s.route(QStringLiteral("*"), QStringLiteral("/no-content"), [](const PlatformRequest&) {
+            PlatformResponse response;
+            response.status = 204;
+            return response;
+        });
         s.route(QStringLiteral("*"), QStringLiteral("/elsewhere"), [](const PlatformRequest&) {
             PlatformResponse response = PlatformResponse::html("<p>ko'chdi</p>", 302);
             response.headers << qMakePair(QByteArray("Location"),
@@ -472,6 +478,63 @@ private slots:
         settle();
         QVERIFY(!h.tab->unreachablePanel() || !h.tab->unreachablePanel()->isVisible());
         QVERIFY(!h.model->isLoading());
+    }
+
+    // A navigation the server answers 204 No Content leaves the tab as it was:
+    // the page it showed, or no page and no notice for a first load; its
+    // address and title, and no visit in the history.
+    void aNoContentAnswerLeavesTheTabAsItWas_data()
+    {
+        QTest::addColumn<QString>("first"); // the tab's own address, loaded first
+        QTest::addColumn<bool>("byLink");
+        const QString empty = platform + QStringLiteral("/no-content");
+        QTest::newRow("the tab's first load") << empty << false;
+        QTest::newRow("after a page, asked by the header")
+            << platform + QStringLiteral("/titled") << false;
+        QTest::newRow("after a page, a link of the page")
+            << platform + QStringLiteral("/titled") << true;
+    }
+
+    void aNoContentAnswerLeavesTheTabAsItWas()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, byLink);
+        const QString empty = platform + QStringLiteral("/no-content");
+        const bool firstLoad = first == empty;
+        const QString title = firstLoad ? QStringLiteral("Ombor") : QStringLiteral("Buyurtmalar");
+        // A try by itself would come only on the hand-moved timers.
+        const ManualTimers timers;
+        TabHarness h(first, {800, 600}, PageStart::Now, {.timers = &timers});
+        h.model->setServiceName(QStringLiteral("Ombor"));
+        if (!firstLoad) {
+            QVERIFY(h.waitForLoadEnd());
+            QTRY_COMPARE(h.model->title(), title);
+            QSignalSpy began(h.tab, &WebViewTab::pageLoadBegan);
+            if (byLink)
+                h.runScript(QStringLiteral("location.href = '/no-content'"));
+            else
+                h.controller()->load(QUrl(empty));
+            QTRY_COMPARE(began.size(), 1);
+        }
+        const QStringList history = historyRows();
+        QVERIFY(!h.waitForLoadEnd());
+        QCOMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/no-content")),
+                 1);
+        // Past the moment the engine could still have told of a file.
+        settle(WebPage::fileNoticeWindow + std::chrono::seconds(1));
+        QCOMPARE(h.model->url(), QUrl(first));
+        QCOMPARE(h.model->title(), title);
+        QVERIFY(!h.model->isLoading());
+        QVERIFY(!h.tab->unreachablePanel() || !h.tab->unreachablePanel()->isVisible());
+        QCOMPARE(h.tab->hasShownPage(), !firstLoad);
+        QCOMPARE(h.runScript(QStringLiteral("document.title")).toString(),
+                 firstLoad ? QString() : title);
+        QCOMPARE(historyRows(), history);
+        QCOMPARE(timers.live(), 0);
+        // The header's reload asks the tab's address again.
+        h.controller()->reload();
+        QCOMPARE(h.waitForLoadEnd(), !firstLoad);
+        QCOMPARE(server().countOf(QStringLiteral("zarvona.test"), QUrl(first).path()), 2);
     }
 
     // A reopened tab makes its page only once it is first shown, and starts from

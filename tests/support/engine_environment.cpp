@@ -35,7 +35,8 @@ void EngineEnvironment::start(std::unique_ptr<DesktopNotifications> notification
 {
     m_platform = std::make_unique<HttpsPlatform>(*m_certificates);
     m_untrusted = std::make_unique<HttpsPlatform>(*m_untrustedCertificates);
-    if (!m_platform->listen() || !m_untrusted->listen())
+    m_silent = std::make_unique<HttpsPlatform>(*m_certificates);
+    if (!m_platform->listen() || !m_untrusted->listen() || !m_silent->listen())
         qFatal("the test platform cannot listen");
     // A port nobody listens on, for now.
     QTcpServer reserve;
@@ -47,13 +48,15 @@ void EngineEnvironment::start(std::unique_ptr<DesktopNotifications> notification
     // The first matching rule wins.
     appendEngineFlags(QStringLiteral("--host-resolver-rules=\"MAP %1 127.0.0.1:%2,"
                                      "MAP %3 127.0.0.1:%4,MAP %5 127.0.0.1:%6,"
-                                     "MAP * 127.0.0.1:%7\"")
+                                     "MAP %7 127.0.0.1:%8,MAP * 127.0.0.1:%9\"")
                           .arg(untrustedHost)
                           .arg(m_untrusted->port())
                           .arg(refusedHost)
                           .arg(m_refusedPort)
                           .arg(closingHost)
                           .arg(m_closing->port())
+                          .arg(silentHost)
+                          .arg(m_silent->port())
                           .arg(m_platform->port()));
     buildUserAgent();
     m_profile =

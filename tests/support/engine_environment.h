@@ -42,10 +42,13 @@ public:
     static inline const QString refusedHost = QStringLiteral("refused.zarvona.test");
     // A platform host whose server closes every TLS handshake.
     static inline const QString closingHost = QStringLiteral("closing.zarvona.test");
+    // A platform host with a server of its own, which a test may silence.
+    static inline const QString silentHost = QStringLiteral("silent.zarvona.test");
 
     QString home() const { return m_home.path(); }
     HttpsPlatform& platform() { return *m_platform; }
     HttpsPlatform& untrustedPlatform() { return *m_untrusted; }
+    HttpsPlatform& silentPlatform() { return *m_silent; }
     // Starts a server (with the trusted certificate) for the refused host.
     HttpsPlatform& startRefusedHost();
     WebProfile& profile() { return *m_profile; }
@@ -58,6 +61,7 @@ private:
     std::unique_ptr<HttpsPlatform> m_platform;
     std::unique_ptr<HttpsPlatform> m_untrusted;
     std::unique_ptr<HttpsPlatform> m_refused;
+    std::unique_ptr<HttpsPlatform> m_silent;
     std::unique_ptr<ClosingServer> m_closing;
     quint16 m_refusedPort = 0;
     std::unique_ptr<WebProfile> m_profile;

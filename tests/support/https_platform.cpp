@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
+#include <functional>
 #include <stdexcept>
 
 namespace zv::test {
@@ -21,6 +23,8 @@ QByteArray reason(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 204:
+        return "No Content";
     case 302:
         return "Found";
     case 404:
@@ -39,6 +43,34 @@ QByteArray readFile(const QString& path)
         throw std::runtime_error("cannot read " + path.toStdString());
     return file.readAll();
 }
+
+// A TLS server that can take connections and say nothing on them.
+class SilenceableServer final : public QSslServer {
+public:
+    explicit SilenceableServer(std::function<void()> held)
+        : m_held(std::move(held))
+    {
+    }
+
+    std::atomic<bool> silent{false};
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (!silent) {
+            QSslServer::incomingConnection(descriptor);
+            return;
+        }
+        // Kept until the client gives up, or the server goes.
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        m_held();
+    }
+
+private:
+    std::function<void()> m_held;
+};
 
 } // namespace
 
@@ -61,7 +93,10 @@ PlatformResponse PlatformResponse::pixel()
 
 HttpsPlatform::HttpsPlatform(const TestCertificates& certificates, QObject* parent)
     : QObject(parent)
-    , m_server(new QSslServer)
+    , m_server(new SilenceableServer([this] {
+        const QMutexLocker lock(&m_mutex);
+        ++m_connections;
+    }))
 {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.setLocalCertificate(QSslCertificate(readFile(certificates.certificateFile())));
@@ -173,6 +208,11 @@ int HttpsPlatform::connectionCount() const
     return m_connections;
 }
 
+void HttpsPlatform::setSilent(bool silent)
+{
+    static_cast<SilenceableServer*>(m_server)->silent = silent;
+}
+
 QString HttpsPlatform::hostResolverRule() const
 {
     return QStringLiteral("--host-resolver-rules=\"MAP * 127.0.0.1:%1\"").arg(port());
@@ -235,6 +275,10 @@ void HttpsPlatform::serve(QSslSocket* socket)
 void HttpsPlatform::answer(QSslSocket* socket, const PlatformRequest& request)
 {
     const PlatformResponse response = handlerFor(request.host, QUrl(request.path).path())(request);
+    if (response.closesUnanswered) {
+        socket->disconnectFromHost();
+        return;
+    }
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
                       + reason(response.status) + "\r\nContent-Type: " + response.contentType

@@ -41,6 +41,8 @@ struct PlatformResponse {
     int delayMs = 0;
     // Sends nothing at all for this long: a page the engine waits for.
     int holdMs = 0;
+    // Closes the connection without a byte of answer: an empty response.
+    bool closesUnanswered = false;
 
     static PlatformResponse html(const QByteArray& body, int status = 200);
     // A one-pixel GIF.
@@ -78,6 +80,10 @@ public:
     // TLS connections opened, handshake or not: a host that was never contacted
     // leaves no connection either.
     int connectionCount() const;
+    // While silent, each new connection is taken and held with nothing said, not
+    // even the server's part of the TLS handshake (the engine gives up on it with
+    // "timed out"); connections already open go on.
+    void setSilent(bool silent);
 
     // The engine flag that sends every host name to this server.
     QString hostResolverRule() const;

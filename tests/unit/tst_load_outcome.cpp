@@ -19,8 +19,9 @@ using namespace std::chrono_literals;
 constexpr int connectionRefused = -102;
 
 // One event of a page, as a letter: b began, a ended answered, u ended
-// unanswered, f failed (with `code`, connection refused unless told), r redirect
-// refused, F file refused, c renderer crashed, p page replaced; and of its tab:
+// unanswered, f failed (with `code`, connection refused unless told), e nothing
+// to show (204 No Content), r redirect refused, F file refused, c renderer
+// crashed, p page replaced; and of its tab:
 // s shown, h hidden, n the network is back, d the panel's button (the load it
 // starts is a b of its own), l left.
 void play(LoadOutcome& outcome, const QString& events, int code = connectionRefused,
@@ -39,6 +40,9 @@ void play(LoadOutcome& outcome, const QString& events, int code = connectionRefu
             break;
         case 'f':
             outcome.loadFailed(domain, code);
+            break;
+        case 'e':
+            outcome.nothingToShow();
             break;
         case 'r':
             outcome.redirectRefused();
@@ -114,6 +118,21 @@ private slots:
         QTest::newRow("a fresh page") << "babp" << P::None << QString() << false << false;
         QTest::newRow("a fresh page that fails")
             << "bapbfu" << P::Unreachable << refused << false << false;
+        // Nothing to show: the tab shows what it showed, unless the load was refused.
+        QTest::newRow("nothing to show") << "beu" << P::None << QString() << false << false;
+        QTest::newRow("nothing to show after a failure")
+            << "bfubeu" << P::Unreachable << refused << false << false;
+        QTest::newRow("nothing to show, then a file")
+            << "beuF" << P::Unreachable << fileLinkReason << false << false;
+        QTest::newRow("nothing to show, redirected off the platform")
+            << "beru" << P::Unreachable << offPlatformRedirectReason << false << false;
+        // A load cut short tells its end after the next has begun.
+        QTest::newRow("nothing to show, cut short by a failing load")
+            << "bbeufu" << P::Unreachable << refused << false << false;
+        QTest::newRow("a failure cut short by a load with nothing to show")
+            << "bbfueu" << P::None << QString() << false << false;
+        QTest::newRow("nothing to show, then a page")
+            << "beuba" << P::None << QString() << false << true;
         QTest::newRow("first crash") << "bac" << P::None << QString() << false << true;
         QTest::newRow("second crash")
             << "bacbac" << P::Crash << QStringLiteral("Sahifa kutilmaganda to'xtadi.") << false
@@ -206,7 +225,10 @@ private slots:
     }
 
     // The network or the server kept the page away: it comes back by itself. A
-    // certificate, a stopped load, a refused address or file does not.
+    // certificate, a stopped load, a refused address or file does not. Each
+    // failure comes in the domain the engine reports it in: Qt names the domain
+    // by the range of Chromium's code (-1 to -99 internal, -100 to -199
+    // connection, -200 to -299 certificate, -300 to -399 HTTP).
     void whatComesBackByItself_data()
     {
         QTest::addColumn<QString>("events");
@@ -214,6 +236,8 @@ private slots:
         QTest::addColumn<Domain>("domain");
         QTest::addColumn<bool>("comesBack");
         const Domain net = Domain::ConnectionErrorDomain;
+        const Domain internal = Domain::InternalErrorDomain;
+        const Domain http = Domain::HttpErrorDomain;
         QTest::newRow("no internet") << "sbfu" << -106 << net << true;
         QTest::newRow("name not resolved") << "sbfu" << -105 << net << true;
         QTest::newRow("name resolution failed") << "sbfu" << -137 << net << true;
@@ -221,24 +245,29 @@ private slots:
         QTest::newRow("connection reset") << "sbfu" << -101 << net << true;
         QTest::newRow("connection closed") << "sbfu" << -100 << net << true;
         QTest::newRow("connection failed") << "sbfu" << -104 << net << true;
-        QTest::newRow("timed out") << "sbfu" << -7 << net << true;
+        // A TLS handshake the server never answers (tst_page_comes_back).
+        QTest::newRow("timed out") << "sbfu" << -7 << internal << true;
         QTest::newRow("connection timed out") << "sbfu" << -118 << net << true;
         QTest::newRow("address unreachable") << "sbfu" << -109 << net << true;
-        QTest::newRow("empty response") << "sbfu" << -324 << net << true;
+        // A server that closes without a byte of answer (tst_page_comes_back).
+        QTest::newRow("empty response") << "sbfu" << -324 << http << true;
         // What the engine says as the network comes back: the tries go on.
-        QTest::newRow("network changed") << "sbfu" << -21 << net << true;
+        QTest::newRow("network changed") << "sbfu" << -21 << internal << true;
         QTest::newRow("connection aborted") << "sbfu" << -103 << net << true;
         QTest::newRow("proxy connection failed") << "sbfu" << -130 << net << true;
-        QTest::newRow("certificate, as a connection error") << "sbfu" << -202 << net << false;
         QTest::newRow("certificate") << "sbfu" << -202 << Domain::CertificateErrorDomain << false;
-        QTest::newRow("stopped") << "sbfu" << -3 << net << false;
-        QTest::newRow("some other failure") << "sbfu" << -2 << net << false;
+        QTest::newRow("an answer the engine cannot read") << "sbfu" << -320 << http << false;
+        QTest::newRow("stopped") << "sbfu" << -3 << internal << false;
+        QTest::newRow("some other failure") << "sbfu" << -2 << internal << false;
         QTest::newRow("ended with no failure told") << "sbu" << -102 << net << false;
         QTest::newRow("redirected off the platform") << "sbfru" << -102 << net << false;
         QTest::newRow("a file, told after the end") << "sbfuF" << -102 << net << false;
         QTest::newRow("a page already shown") << "sbabfu" << -102 << net << false;
         QTest::newRow("a second crash") << "sbfubacbac" << -102 << net << false;
         QTest::newRow("the user took the panel away") << "sbfud" << -102 << net << false;
+        QTest::newRow("nothing to show") << "sbeu" << -102 << net << false;
+        // A try the server answered with nothing to show leaves the waiting as it was.
+        QTest::newRow("nothing to show on a try") << "sbfubeu" << -102 << net << true;
     }
 
     void whatComesBackByItself()

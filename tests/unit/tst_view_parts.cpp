@@ -177,21 +177,31 @@ private slots:
         QTest::addColumn<int>("domain");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("reason");
+        // Each code in the domain the engine reports it in (Qt names it by the
+        // range of Chromium's code).
         QTest::newRow("stopped or cut short")
-            << int(Info::ConnectionErrorDomain) << -3 << "Sahifa yuklanishi to'xtatildi.";
+            << int(Info::InternalErrorDomain) << -3 << "Sahifa yuklanishi to'xtatildi.";
         QTest::newRow("offline") << int(Info::ConnectionErrorDomain) << -106
                                  << "Internetga ulanish yo'q.";
+        QTest::newRow("network changed")
+            << int(Info::InternalErrorDomain) << -21 << "Internetga ulanish yo'q.";
         QTest::newRow("name not found")
             << int(Info::ConnectionErrorDomain) << -105 << "Server manzili topilmadi.";
         QTest::newRow("refused") << int(Info::ConnectionErrorDomain) << -102
                                  << "Server javob bermayapti.";
-        QTest::newRow("timed out")
+        QTest::newRow("connection timed out")
             << int(Info::ConnectionErrorDomain) << -118 << "Server javob bermayapti.";
+        QTest::newRow("timed out")
+            << int(Info::InternalErrorDomain) << -7 << "Server javob bermayapti.";
+        QTest::newRow("empty response")
+            << int(Info::HttpErrorDomain) << -324 << "Server javob bermayapti.";
         QTest::newRow("untrusted certificate")
             << int(Info::CertificateErrorDomain) << -202
             << "Serverning xavfsizlik sertifikati tasdiqlanmadi.";
-        QTest::newRow("certificate code") << int(Info::ConnectionErrorDomain) << -201
-                                          << "Serverning xavfsizlik sertifikati tasdiqlanmadi.";
+        QTest::newRow("expired certificate") << int(Info::CertificateErrorDomain) << -201
+                                             << "Serverning xavfsizlik sertifikati tasdiqlanmadi.";
+        QTest::newRow("an answer the engine cannot read")
+            << int(Info::HttpErrorDomain) << -320 << "Sahifani yuklab bo'lmadi.";
         QTest::newRow("anything else")
             << int(Info::InternalErrorDomain) << -1 << "Sahifani yuklab bo'lmadi.";
     }

@@ -23,33 +23,48 @@ enum NetError {
     ConnectionTimedOut = -118,
     ProxyConnectionFailed = -130,
     NameResolutionFailed = -137,
-    FirstCertificateError = -299,
-    LastCertificateError = -200,
     EmptyResponse = -324,
 };
 
+const QString noInternet = QStringLiteral("Internetga ulanish yo'q.");
+const QString serverSilent = QStringLiteral("Server javob bermayapti.");
+
 // Why the network or the server kept the page away, for the failures that may
-// pass; none for any other.
-std::optional<QString> passingReason(int code)
+// pass; none for any other. The engine names each code's domain by its range in
+// Chromium's list (-1 to -99 internal, -100 to -199 connection, -300 to -399
+// HTTP), so a code counts only in the domain the engine reports it in.
+std::optional<QString> passingReason(QWebEngineLoadingInfo::ErrorDomain domain, int code)
 {
-    switch (code) {
-    case InternetDisconnected:
-    case NetworkChanged:
-        return QStringLiteral("Internetga ulanish yo'q.");
-    case NameNotResolved:
-    case NameResolutionFailed:
-        return QStringLiteral("Server manzili topilmadi.");
-    case TimedOut:
-    case ConnectionClosed:
-    case ConnectionReset:
-    case ConnectionRefused:
-    case ConnectionAborted:
-    case ConnectionFailed:
-    case AddressUnreachable:
-    case ConnectionTimedOut:
-    case ProxyConnectionFailed:
-    case EmptyResponse:
-        return QStringLiteral("Server javob bermayapti.");
+    switch (domain) {
+    case QWebEngineLoadingInfo::InternalErrorDomain:
+        if (code == NetworkChanged)
+            return noInternet;
+        if (code == TimedOut)
+            return serverSilent;
+        return std::nullopt;
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+        switch (code) {
+        case InternetDisconnected:
+            return noInternet;
+        case NameNotResolved:
+        case NameResolutionFailed:
+            return QStringLiteral("Server manzili topilmadi.");
+        case ConnectionClosed:
+        case ConnectionReset:
+        case ConnectionRefused:
+        case ConnectionAborted:
+        case ConnectionFailed:
+        case AddressUnreachable:
+        case ConnectionTimedOut:
+        case ProxyConnectionFailed:
+            return serverSilent;
+        default:
+            return std::nullopt;
+        }
+    case QWebEngineLoadingInfo::HttpErrorDomain:
+        if (code == EmptyResponse)
+            return serverSilent;
+        return std::nullopt;
     default:
         return std::nullopt;
     }
@@ -59,23 +74,16 @@ std::optional<QString> passingReason(int code)
 
 QString unreachableReason(QWebEngineLoadingInfo::ErrorDomain domain, int code)
 {
-    const bool certificate = domain == QWebEngineLoadingInfo::CertificateErrorDomain
-                             || (domain == QWebEngineLoadingInfo::ConnectionErrorDomain
-                                 && code >= FirstCertificateError && code <= LastCertificateError);
-    if (certificate)
+    if (domain == QWebEngineLoadingInfo::CertificateErrorDomain)
         return QStringLiteral("Serverning xavfsizlik sertifikati tasdiqlanmadi.");
-    if (domain == QWebEngineLoadingInfo::ConnectionErrorDomain) {
-        if (code == Aborted)
-            return stoppedLoadReason;
-        if (std::optional<QString> reason = passingReason(code))
-            return *reason;
-    }
-    return QStringLiteral("Sahifani yuklab bo'lmadi.");
+    if (domain == QWebEngineLoadingInfo::InternalErrorDomain && code == Aborted)
+        return stoppedLoadReason;
+    return passingReason(domain, code).value_or(QStringLiteral("Sahifani yuklab bo'lmadi."));
 }
 
 bool isPassingFailure(QWebEngineLoadingInfo::ErrorDomain domain, int code)
 {
-    return domain == QWebEngineLoadingInfo::ConnectionErrorDomain && passingReason(code);
+    return passingReason(domain, code).has_value();
 }
 
 } // namespace zv

@@ -49,6 +49,7 @@ void LoadOutcome::loadBegan()
     m_failure.reset();
     m_redirectRefused = false;
     m_fileRefused = false;
+    m_nothingToShow = false;
     m_retryAsked = false;
     keepCountdown();
 }
@@ -56,6 +57,14 @@ void LoadOutcome::loadBegan()
 void LoadOutcome::loadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code)
 {
     m_failure = Failure{unreachableReason(domain, code), isPassingFailure(domain, code)};
+    m_nothingToShow = false;
+}
+
+void LoadOutcome::nothingToShow()
+{
+    // The last load to tell how it ended speaks, as with a failure.
+    m_failure.reset();
+    m_nothingToShow = true;
 }
 
 void LoadOutcome::fileRefused()
@@ -77,7 +86,7 @@ bool LoadOutcome::loadEnded(bool answered)
         m_passingFailures = 0;
         if (m_panel == Panel::Unreachable)
             show(Panel::None, {});
-    } else if (latest && !m_hasShownPage) {
+    } else if (latest && !m_hasShownPage && !leftAsItWas()) {
         // A page already shown stays as it is; a tab that never showed one says why.
         const Failure why = unshownReason();
         m_passingFailures = why.passes ? m_passingFailures + 1 : 0;
@@ -148,6 +157,11 @@ LoadOutcome::Failure LoadOutcome::unshownReason() const
     if (m_redirectRefused)
         return {offPlatformRedirectReason, false};
     return m_failure.value_or(Failure{stoppedLoadReason, false});
+}
+
+bool LoadOutcome::leftAsItWas() const
+{
+    return m_nothingToShow && !m_fileRefused && !m_redirectRefused;
 }
 
 void LoadOutcome::show(Panel panel, const Failure& why)

@@ -13,13 +13,13 @@
 namespace zv {
 
 // What the latest load of a tab's page ended with, told by the page's events:
-// answered, failed with a reason, stopped, a refused file or redirect, or a
-// renderer that crashed; and so which panel, if any, stands in the page's place
-// and what its button does. A page the network or its server kept away is
-// loaded again by itself: counted down while the tab is in front (2, 4, 8, 16,
-// 30 s, then every minute), when a hidden tab is shown, and as soon as the
-// network is back; never two at once, never for a tab that has left. Knows
-// nothing of the engine's objects.
+// answered, answered with nothing to show, failed with a reason, stopped, a
+// refused file or redirect, or a renderer that crashed; and so which panel, if
+// any, stands in the page's place and what its button does. A page the network
+// or its server kept away is loaded again by itself: counted down while the tab
+// is in front (2, 4, 8, 16, 30 s, then every minute), when a hidden tab is
+// shown, and as soon as the network is back; never two at once, never for a tab
+// that has left. Knows nothing of the engine's objects.
 class LoadOutcome : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +57,9 @@ public:
     void loadBegan();
     void loadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code);
     void redirectRefused() { m_redirectRefused = true; }
+    // The server answered with nothing to show (204 No Content): the tab keeps
+    // what it showed, a page or a panel, unless the load turns out refused.
+    void nothingToShow();
     // The engine may tell of the file after the load has ended.
     void fileRefused();
     // Gives whether the load that ended is the latest: a load another replaced
@@ -91,6 +94,8 @@ private:
     };
 
     Failure unshownReason() const;
+    // The load that ended changes nothing the tab shows.
+    bool leftAsItWas() const;
     void show(Panel panel, const Failure& why);
     // Starts or stops the countdown to match the state.
     void keepCountdown();
@@ -103,6 +108,7 @@ private:
     std::optional<Failure> m_failure;
     bool m_redirectRefused = false;
     bool m_fileRefused = false;
+    bool m_nothingToShow = false;
     bool m_hasShownPage = false;
     bool m_recoveredOnce = false;
     Panel m_panel = Panel::None;

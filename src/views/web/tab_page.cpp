@@ -284,6 +284,7 @@ void TabPage::attachPage(QWebEngineProfile* profile)
     });
     connect(m_page, &WebPage::loadFailed, &m_outcome, &LoadOutcome::loadFailed);
     connect(m_page, &WebPage::redirectRefused, &m_outcome, &LoadOutcome::redirectRefused);
+    connect(m_page, &WebPage::nothingToShow, &m_outcome, &LoadOutcome::nothingToShow);
     connect(m_page, &WebPage::fileRefused, &m_outcome, &LoadOutcome::fileRefused);
     connect(m_page, &WebPage::loadEnded, this, &TabPage::onLoadEnded);
     connect(m_page, &WebPage::verticalScrollChanged, this, &TabPage::scrolled);

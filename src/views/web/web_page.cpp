@@ -16,6 +16,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include <utility>
+
 namespace zv {
 
 namespace {
@@ -224,11 +226,23 @@ void WebPage::onDownloadRequested(const QUrl& url)
     emit fileRefused();
 }
 
+void WebPage::triggerAction(WebAction action, bool checked)
+{
+    if (action == Stop)
+        m_stopAsked = true;
+    QWebEnginePage::triggerAction(action, checked);
+}
+
 void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
+    // The main frame's navigation to this address was let through to its server.
+    const bool letThrough = !m_navigating.isEmpty() && info.url() == m_navigating;
+    // A Stop speaks for the next load that ends.
+    const bool stopAsked = info.status() != QWebEngineLoadingInfo::LoadStartedStatus
+                           && std::exchange(m_stopAsked, false);
     // A navigation that showed a page or failed was no file; one that stopped
     // may have been, for a moment. An earlier load ending says nothing of it.
-    if (!m_navigating.isEmpty() && info.url() == m_navigating) {
+    if (letThrough) {
         if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
             m_navigationSettles.start();
         else if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
@@ -248,8 +262,15 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
         emit loadEnded(url(), true);
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        // A cancelled navigation or a download: the view keeps its page.
-        emit loadFailed(QWebEngineLoadingInfo::ConnectionErrorDomain, abortedLoad);
+        // The view keeps its page. Qt 6.4 reports a navigation answered 204 No
+        // Content as stopped (net::ERR_ABORTED), as it does a download, a
+        // refused navigation and a Stop (aNoContentAnswerLeavesTheTabAsItWas in
+        // tst_web_view_tab): one let through that nobody stopped had its answer
+        // from the server.
+        if (letThrough && !stopAsked)
+            emit nothingToShow();
+        else
+            emit loadFailed(QWebEngineLoadingInfo::InternalErrorDomain, abortedLoad);
         emit loadEnded(url(), false);
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:

@@ -53,6 +53,9 @@ public:
     // user's own, kept for the origin's next requests.
     void answerPermission(const PermissionRequest& request, bool granted, bool remember);
 
+    // Notes a Stop: the load it ends was stopped, not left empty by its server.
+    void triggerAction(WebAction action, bool checked = false) override;
+
 signals:
     void loadBegan(const QUrl& url);
     void documentTitleChanged(const QString& title);
@@ -65,6 +68,10 @@ signals:
     void loadFailed(QWebEngineLoadingInfo::ErrorDomain domain, int code);
     // The page's own navigation was redirected off the platform, and refused.
     void redirectRefused();
+    // A navigation reached its server and ended, unasked, without a page: the
+    // server had nothing to show (204 No Content), or it was a file (fileRefused
+    // may follow); right before its loadEnded.
+    void nothingToShow();
     // A navigation of the page turned out to be a file, whose download was refused.
     void fileRefused();
     void fullScreenChanged(bool on);
@@ -126,6 +133,8 @@ private:
     RequestBurst m_printBurst;
     bool m_printsStopped = false;
     bool m_refusesRequests = false;
+    // Stop was asked since the latest load ended.
+    bool m_stopAsked = false;
     QPointer<PermissionStore> m_permissions;
 };
 
