@@ -53,6 +53,10 @@ public:
     // user's own, kept for the origin's next requests.
     void answerPermission(const PermissionRequest& request, bool granted, bool remember);
 
+    // Starts the page's renderer ahead of its first load, with nothing loaded,
+    // so that load does not wait for the process. For a page in a hidden view.
+    void startRenderer();
+
 signals:
     void loadBegan(const QUrl& url);
     void documentTitleChanged(const QString& title);
