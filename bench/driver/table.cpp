@@ -34,9 +34,11 @@ QString ratio(const QJsonObject& metrics, const QString& metric, const QString& 
 
 void printPrograms(const QJsonObject& metrics)
 {
-    std::printf("| What | App | Floor | Floor loading first | Floor in software | Chromium --app | "
-                "App ÷ floor | App ÷ floor in software | App ÷ Chromium |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| What | App | Floor | Floor loading first | Floor in software | Floor in software, "
+        "100 ms pause | Chromium --app | App ÷ floor | App ÷ floor in software | App ÷ "
+        "floor in software, pause | App ÷ Chromium |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     const QList<std::pair<QString, QString>> rows{
         {QStringLiteral("window_ms_first"), QStringLiteral("Launch to window, first start (ms)")},
         {QStringLiteral("window_ms_warm"), QStringLiteral("Launch to window, warm (ms)")},
@@ -65,14 +67,16 @@ void printPrograms(const QJsonObject& metrics)
          QStringLiteral("Animated page, CPU meanwhile (% of a core)")},
     };
     for (const auto& [key, label] : rows)
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", qPrintable(label),
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", qPrintable(label),
                     qPrintable(cell(metrics, key + QStringLiteral("|app"))),
                     qPrintable(cell(metrics, key + QStringLiteral("|floor"))),
                     qPrintable(cell(metrics, key + QStringLiteral("|floor-load-first"))),
                     qPrintable(cell(metrics, key + QStringLiteral("|floor-software"))),
+                    qPrintable(cell(metrics, key + QStringLiteral("|floor-software-pause"))),
                     qPrintable(cell(metrics, key + QStringLiteral("|chromium"))),
                     qPrintable(ratio(metrics, key, QStringLiteral("floor"))),
                     qPrintable(ratio(metrics, key, QStringLiteral("floor-software"))),
+                    qPrintable(ratio(metrics, key, QStringLiteral("floor-software-pause"))),
                     qPrintable(ratio(metrics, key, QStringLiteral("chromium"))));
 }
 
