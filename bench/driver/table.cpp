@@ -107,6 +107,37 @@ void printRestored(const QJsonObject& metrics)
     }
 }
 
+// Where the start's time goes: each program's marks, warm starts, in ms from
+// launch, beside the loaded page and the display.
+void printMarks(const QJsonObject& metrics)
+{
+    const QStringList programs{QStringLiteral("app"), QStringLiteral("floor-software"),
+                               QStringLiteral("floor-software-pause")};
+    std::printf("\n| Warm start, ms from launch | App | Floor in software | Floor in software, "
+                "100 ms pause |\n|---|---|---|---|\n");
+    const QList<std::pair<QString, QString>> rows{
+        {QStringLiteral("mark_ms_warm_main"), QStringLiteral("main() entered")},
+        {QStringLiteral("mark_ms_warm_window"), QStringLiteral("The window's first frame")},
+        {QStringLiteral("mark_ms_warm_page-ready"),
+         QStringLiteral("The start page's page made (the app, in its pause)")},
+        {QStringLiteral("mark_ms_warm_renderer"), QStringLiteral("Its renderer up")},
+        {QStringLiteral("mark_ms_warm_tab"),
+         QStringLiteral("The start page's tab opened, load asked")},
+        {QStringLiteral("mark_ms_warm_load-asked"), QStringLiteral("Load asked (the floor)")},
+        {QStringLiteral("mark_ms_warm_load-began"), QStringLiteral("The engine's load began")},
+        {QStringLiteral("mark_ms_warm_load-ended"), QStringLiteral("The engine's load ended")},
+        {QStringLiteral("loaded_ms_warm"), QStringLiteral("The page's load event (server)")},
+        {QStringLiteral("shown_ms_warm"), QStringLiteral("The loaded page painted (mark)")},
+        {QStringLiteral("screen_ms_warm"), QStringLiteral("The page on the display")},
+    };
+    for (const auto& [key, label] : rows) {
+        std::printf("| %s |", qPrintable(label));
+        for (const QString& program : programs)
+            std::printf(" %s |", qPrintable(cell(metrics, key + u'|' + program)));
+        std::printf("\n");
+    }
+}
+
 // The tools' own names and values, as they print them.
 void printTools(const QJsonObject& out)
 {
@@ -128,6 +159,7 @@ void printTable(const QJsonObject& out)
                 qPrintable(out.value(QStringLiteral("machine")).toString()),
                 out.value(QStringLiteral("runs")).toInt());
     printPrograms(metrics);
+    printMarks(metrics);
     printRestored(metrics);
     printTools(out);
 }

@@ -28,6 +28,7 @@
 
 int main(int argc, char* argv[])
 {
+    zv::runner::mark("main");
     QApplication app(argc, argv);
     QStringList urls = QApplication::arguments().mid(1);
     const bool loadFirst = urls.removeAll(QStringLiteral("--load-first")) > 0;
@@ -79,7 +80,14 @@ int main(int argc, char* argv[])
         else if (!viewFirst)
             singleLayout->addWidget(views.first());
     };
-    const auto load = [&] { views.first()->load(QUrl(urls.first())); };
+    const auto load = [&] {
+        zv::runner::mark("load-asked");
+        views.first()->load(QUrl(urls.first()));
+    };
+    QObject::connect(views.first(), &QWebEngineView::loadStarted, views.first(),
+                     [] { zv::runner::mark("load-began"); });
+    QObject::connect(views.first(), &QWebEngineView::loadFinished, views.first(),
+                     [] { zv::runner::mark("load-ended"); });
     // The app's marks: the first full-screen frame, and each paint of a page.
     zv::runner::markFirstFullScreenFrame(*window);
     zv::runner::markEngineSurfacePaints();
