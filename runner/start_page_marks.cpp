@@ -19,6 +19,19 @@ namespace zv::runner {
 
 namespace {
 
+// The engine does not tell when the renderer of a page that has loaded nothing
+// is up: it is looked for every 2 ms.
+void markRenderer(QPointer<WebPage> page, int triesLeft)
+{
+    if (!page || triesLeft == 0)
+        return;
+    if (page->renderProcessPid() > 0) {
+        mark("renderer");
+        return;
+    }
+    QTimer::singleShot(2, page, [page, triesLeft] { markRenderer(page, triesLeft - 1); });
+}
+
 // The page is made on a turn of the event loop right after the first frame;
 // this looks on the turns after that.
 void markPreparedPage(QPointer<ZVBrowserApp> root, int turnsLeft)
@@ -32,10 +45,7 @@ void markPreparedPage(QPointer<ZVBrowserApp> root, int turnsLeft)
         return;
     }
     mark("page-ready");
-    QObject::connect(page, &QWebEnginePage::renderProcessPidChanged, page, [](qint64 pid) {
-        if (pid > 0)
-            mark("renderer");
-    });
+    markRenderer(page, 250);
 }
 
 } // namespace
