@@ -62,6 +62,12 @@ void markFirstFullScreenFrame(QWidget& window)
     afterFirstFrame(window, true, [] { writeMark("window"); });
 }
 
+void mark(const char* what)
+{
+    if (marksWanted())
+        writeMark(what);
+}
+
 void markEngineSurfacePaints()
 {
     if (marksWanted())

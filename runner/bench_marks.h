@@ -13,4 +13,7 @@ void markFirstFullScreenFrame(QWidget& window);
 // paints, so the bench can tell when a loaded page was first on screen.
 void markEngineSurfacePaints();
 
+// As above: writes "zv-bench <what> <ns>" now, for a step of the start.
+void mark(const char* what);
+
 } // namespace zv::runner

@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "main_window.h"
 #include "platform_services.h"
+#include "start_page_marks.h"
 
 #include "app/startup.h"
 #include "platform/application_naming.h"
@@ -91,6 +92,7 @@ std::optional<int> answerCommandLine(const zv::runner::CommandLine& command)
 
 int main(int argc, char* argv[])
 {
+    zv::runner::mark("main");
     const zv::runner::CommandLine command = readCommandLine(argc, argv);
     if (const std::optional<int> status = answerCommandLine(command))
         return *status;
@@ -134,5 +136,6 @@ int main(int argc, char* argv[])
     zv::runner::markEngineSurfacePaints();
     zv::Startup startup(window, &links);
     startup.run();
+    zv::runner::markStartPage(startup, window);
     return QApplication::exec();
 }

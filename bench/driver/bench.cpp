@@ -39,10 +39,13 @@ QJsonObject Bench::runAll()
     // The floor drawing in software, beside the floor where drawing counts.
     QList<Program> drawn = programs;
     drawn.insert(drawn.indexOf(Program::Floor) + 1, Program::FloorInSoftware);
+    // The starts also run it with the app's start page pause before its load.
+    QList<Program> starts = drawn;
+    starts.insert(starts.indexOf(Program::FloorInSoftware) + 1, Program::FloorInSoftwarePaused);
     RunContext runs = context();
     if (wants("starts")) {
-        runFirstStarts(runs, drawn, m_runs);
-        runWarmStarts(runs, drawn, m_runs);
+        runFirstStarts(runs, starts, m_runs);
+        runWarmStarts(runs, starts, m_runs);
     }
     if (wants("memory"))
         runTabMemory(runs, m_runs);

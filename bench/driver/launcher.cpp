@@ -29,6 +29,7 @@ QString Launcher::dataFolder(Program program) const
     case Program::Floor:
     case Program::FloorLoadingFirst:
     case Program::FloorInSoftware:
+    case Program::FloorInSoftwarePaused:
         return m_home + QStringLiteral("/.local/share/zv-bench-floor");
     case Program::Chromium:
         return m_home + QStringLiteral("/chromium-profile");
@@ -61,7 +62,7 @@ void Launcher::wipe(Program program)
         QDir().mkpath(m_home + QStringLiteral("/.config/Zarvona"));
     }
     if (program == Program::Floor || program == Program::FloorLoadingFirst
-        || program == Program::FloorInSoftware)
+        || program == Program::FloorInSoftware || program == Program::FloorInSoftwarePaused)
         QDir(m_home + QStringLiteral("/.cache/zv-bench-floor")).removeRecursively();
 }
 
@@ -127,6 +128,12 @@ std::unique_ptr<Launch> Launcher::start(Program program, const QStringList& urls
     case Program::FloorInSoftware:
         process.setProgram(tool(QStringLiteral("floor")));
         process.setProcessEnvironment(inSoftware(process.processEnvironment()));
+        break;
+    case Program::FloorInSoftwarePaused:
+        process.setProgram(tool(QStringLiteral("floor")));
+        process.setProcessEnvironment(inSoftware(process.processEnvironment()));
+        arguments = QStringList{QStringLiteral("--pause-ms"), QString::number(startPagePauseMs)}
+                    + arguments;
         break;
     case Program::Chromium:
         process.setProgram(tool(QStringLiteral("chromium")));

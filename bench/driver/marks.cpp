@@ -22,4 +22,16 @@ qint64 surfaceAfter(const QByteArray& output, qint64 loaded)
     return 0;
 }
 
+QMap<QString, qint64> firstMarks(const QByteArray& output)
+{
+    static const QRegularExpression mark(QStringLiteral("zv-bench ([a-z-]+) (\\d+)"));
+    QMap<QString, qint64> first;
+    for (const QRegularExpressionMatch& match : mark.globalMatch(QString::fromUtf8(output))) {
+        const QString name = match.captured(1);
+        if (name != QLatin1String("surface") && !first.contains(name))
+            first.insert(name, match.captured(2).toLongLong());
+    }
+    return first;
+}
+
 } // namespace zv::bench

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
+#include <QString>
 
 namespace zv::bench {
 
@@ -13,5 +15,9 @@ qint64 windowMark(const QByteArray& output);
 // The first paint of the page's surface after its load event: when the user can
 // see it. 0 before.
 qint64 surfaceAfter(const QByteArray& output, qint64 loaded);
+
+// The first time of every other mark, by name ("main", "page-ready", "tab",
+// "load-began", ...).
+QMap<QString, qint64> firstMarks(const QByteArray& output);
 
 } // namespace zv::bench

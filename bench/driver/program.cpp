@@ -13,6 +13,8 @@ QString nameOf(Program program)
         return QStringLiteral("floor-load-first");
     case Program::FloorInSoftware:
         return QStringLiteral("floor-software");
+    case Program::FloorInSoftwarePaused:
+        return QStringLiteral("floor-software-pause");
     case Program::Chromium:
         return QStringLiteral("chromium");
     }

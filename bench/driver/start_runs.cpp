@@ -37,6 +37,11 @@ void recordStartRun(RunContext& context, Program program, bool warm, bool record
     if (program != Program::Chromium && QTest::qWaitFor([&] { return shownAt() > 0; }, 5000))
         context.results[QStringLiteral("shown_ms_%1|%2").arg(mode, who)].add(
             double(shownAt() - launch->started) / 1e6);
+    // Each step the program marks, from launch.
+    const QMap<QString, qint64> marks = firstMarks(launch->output);
+    for (auto it = marks.begin(); it != marks.end(); ++it)
+        context.results[QStringLiteral("mark_ms_%1_%2|%3").arg(mode, it.key(), who)].add(
+            double(it.value() - launch->started) / 1e6);
     if (qEnvironmentVariableIsSet("ZV_BENCH_DEBUG"))
         std::fprintf(stderr, "%s output: %s\n", qPrintable(who), launch->output.constData());
     context.results[QStringLiteral("loaded_ms_%1|%2").arg(mode, who)].add(

@@ -34,9 +34,11 @@ QString ratio(const QJsonObject& metrics, const QString& metric, const QString& 
 
 void printPrograms(const QJsonObject& metrics)
 {
-    std::printf("| What | App | Floor | Floor loading first | Floor in software | Chromium --app | "
-                "App ÷ floor | App ÷ floor in software | App ÷ Chromium |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| What | App | Floor | Floor loading first | Floor in software | Floor in software, "
+        "100 ms pause | Chromium --app | App ÷ floor | App ÷ floor in software | App ÷ "
+        "floor in software, pause | App ÷ Chromium |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     const QList<std::pair<QString, QString>> rows{
         {QStringLiteral("window_ms_first"), QStringLiteral("Launch to window, first start (ms)")},
         {QStringLiteral("window_ms_warm"), QStringLiteral("Launch to window, warm (ms)")},
@@ -65,14 +67,16 @@ void printPrograms(const QJsonObject& metrics)
          QStringLiteral("Animated page, CPU meanwhile (% of a core)")},
     };
     for (const auto& [key, label] : rows)
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", qPrintable(label),
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", qPrintable(label),
                     qPrintable(cell(metrics, key + QStringLiteral("|app"))),
                     qPrintable(cell(metrics, key + QStringLiteral("|floor"))),
                     qPrintable(cell(metrics, key + QStringLiteral("|floor-load-first"))),
                     qPrintable(cell(metrics, key + QStringLiteral("|floor-software"))),
+                    qPrintable(cell(metrics, key + QStringLiteral("|floor-software-pause"))),
                     qPrintable(cell(metrics, key + QStringLiteral("|chromium"))),
                     qPrintable(ratio(metrics, key, QStringLiteral("floor"))),
                     qPrintable(ratio(metrics, key, QStringLiteral("floor-software"))),
+                    qPrintable(ratio(metrics, key, QStringLiteral("floor-software-pause"))),
                     qPrintable(ratio(metrics, key, QStringLiteral("chromium"))));
 }
 
@@ -103,6 +107,37 @@ void printRestored(const QJsonObject& metrics)
     }
 }
 
+// Where the start's time goes: each program's marks, warm starts, in ms from
+// launch, beside the loaded page and the display.
+void printMarks(const QJsonObject& metrics)
+{
+    const QStringList programs{QStringLiteral("app"), QStringLiteral("floor-software"),
+                               QStringLiteral("floor-software-pause")};
+    std::printf("\n| Warm start, ms from launch | App | Floor in software | Floor in software, "
+                "100 ms pause |\n|---|---|---|---|\n");
+    const QList<std::pair<QString, QString>> rows{
+        {QStringLiteral("mark_ms_warm_main"), QStringLiteral("main() entered")},
+        {QStringLiteral("mark_ms_warm_window"), QStringLiteral("The window's first frame")},
+        {QStringLiteral("mark_ms_warm_page-ready"),
+         QStringLiteral("The start page's page made (the app, in its pause)")},
+        {QStringLiteral("mark_ms_warm_renderer"), QStringLiteral("Its renderer up")},
+        {QStringLiteral("mark_ms_warm_tab"),
+         QStringLiteral("The start page's tab opened, load asked")},
+        {QStringLiteral("mark_ms_warm_load-asked"), QStringLiteral("Load asked (the floor)")},
+        {QStringLiteral("mark_ms_warm_load-began"), QStringLiteral("The engine's load began")},
+        {QStringLiteral("mark_ms_warm_load-ended"), QStringLiteral("The engine's load ended")},
+        {QStringLiteral("loaded_ms_warm"), QStringLiteral("The page's load event (server)")},
+        {QStringLiteral("shown_ms_warm"), QStringLiteral("The loaded page painted (mark)")},
+        {QStringLiteral("screen_ms_warm"), QStringLiteral("The page on the display")},
+    };
+    for (const auto& [key, label] : rows) {
+        std::printf("| %s |", qPrintable(label));
+        for (const QString& program : programs)
+            std::printf(" %s |", qPrintable(cell(metrics, key + u'|' + program)));
+        std::printf("\n");
+    }
+}
+
 // The tools' own names and values, as they print them.
 void printTools(const QJsonObject& out)
 {
@@ -124,6 +159,7 @@ void printTable(const QJsonObject& out)
                 qPrintable(out.value(QStringLiteral("machine")).toString()),
                 out.value(QStringLiteral("runs")).toInt());
     printPrograms(metrics);
+    printMarks(metrics);
     printRestored(metrics);
     printTools(out);
 }

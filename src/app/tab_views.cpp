@@ -4,12 +4,15 @@
 #include "services/history_service.h"
 #include "views/web/web_view_tab.h"
 
+#include <QWebEngineView>
+
 namespace zv {
 
 WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
-                        QWidget* parent, PageStart start, TabPageCollaborators with)
+                        QWidget* parent, PageStart start, TabPageCollaborators with,
+                        std::unique_ptr<QWebEngineView> prepared)
 {
-    auto* view = new WebViewTab(tab, profile, parent, start, std::move(with));
+    auto* view = new WebViewTab(tab, profile, parent, start, std::move(with), std::move(prepared));
     QObject::connect(view, &WebViewTab::scrolled, &browser, &BrowserModel::onScroll);
     // The page never waits for the history.
     QObject::connect(

@@ -14,6 +14,7 @@ class WebViewModel;
 // scrolling and full screen to the browser model, its visits to the history.
 WebViewTab* makeTabView(WebViewModel& tab, BrowserModel& browser, WebProfile& profile,
                         QWidget* parent, PageStart start = PageStart::Now,
-                        TabPageCollaborators with = {});
+                        TabPageCollaborators with = {},
+                        std::unique_ptr<QWebEngineView> prepared = nullptr);
 
 } // namespace zv

@@ -13,6 +13,7 @@
 #include "services/permission_store.h"
 #include "utils/theme.h"
 #include "views/controls/message_bar.h"
+#include "views/web/prepared_page.h"
 #include "views/web/web_view_tab.h"
 
 #include <QApplication>
@@ -60,9 +61,20 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
         pages.network = collaborators.network;
         pages.permissions = m_permissions;
         pages.saveSession = std::move(collaborators.saveSession);
+        screen.preparePage = [this, profile](const QUrl& address) {
+            m_preparedPage.reset();
+            if (!address.isEmpty())
+                m_preparedPage =
+                    std::make_unique<PreparedPage>(address, *profile, *window(), m_permissions);
+        };
         screen.tabViews = [this, profile, pages](WebViewModel& tab, QWidget* stack,
                                                  PageStart start) -> TabView {
-            WebViewTab* view = makeTabView(tab, *m_browserModel, *profile, stack, start, pages);
+            // The page got ready for this address is this tab's, and only its.
+            std::unique_ptr<QWebEngineView> prepared;
+            if (m_preparedPage && tab.url() == m_preparedPage->address())
+                prepared = std::exchange(m_preparedPage, nullptr)->takeView();
+            WebViewTab* view = makeTabView(tab, *m_browserModel, *profile, stack, start, pages,
+                                           std::move(prepared));
             connect(view, &WebViewTab::openInNewTabRequested, m_browserScreen,
                     &BrowserScreen::openLinkInNewTab);
             connect(view, &WebViewTab::messageRequested, m_messageBar,

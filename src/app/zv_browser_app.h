@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QStackedWidget;
@@ -21,6 +22,7 @@ class DeepLinkSource;
 class MessageBar;
 class NetworkReachability;
 class PermissionStore;
+class PreparedPage;
 class ServiceFlags;
 class SettingsScreen;
 class SystemAppearance;
@@ -67,6 +69,9 @@ public:
     MessageBar& messageBar() const { return *m_messageBar; }
     // The answers the user gave pages; none without a web profile.
     PermissionStore* permissionStore() const { return m_permissions; }
+    // The page got ready for the start page's tab during its pause; none
+    // before or after.
+    PreparedPage* preparedPage() const { return m_preparedPage.get(); }
 
     // Whether the theme in force is the dark one.
     bool isDarkThemeApplied() const { return m_darkApplied; }
@@ -84,6 +89,8 @@ private:
     MessageBar* m_messageBar;
     WebProfile* m_profile;
     PermissionStore* m_permissions = nullptr;
+    // Until the tab that opens at its address takes it.
+    std::unique_ptr<PreparedPage> m_preparedPage;
     BrowserScreen* m_browserScreen = nullptr;
     QPointer<SettingsScreen> m_settingsPage;
     bool m_darkApplied = false;

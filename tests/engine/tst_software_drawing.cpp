@@ -7,9 +7,14 @@
 #include "manual_timers.h"
 
 #include "app/startup.h"
+#include "app/zv_browser_app.h"
+#include "models/browser_model.h"
 #include "platform/display_facts.h"
 #include "platform/rendering.h"
 #include "screens/browser/startup_tasks.h"
+#include "views/web/prepared_page.h"
+#include "views/web/web_page.h"
+#include "views/web/web_view_tab.h"
 
 #include <QFile>
 #include <QLocalSocket>
@@ -152,6 +157,38 @@ private slots:
         QVERIFY(window.windowHandle()->surfaceType() != QSurface::OpenGLSurface);
         QVERIFY(!window.findChild<QOpenGLWidget*>());
         QVERIFY(!mapsLibrary("libLLVM"));
+    }
+
+    // The start page's pause is spent on its page: made after the window's
+    // first frame, with its renderer up and nothing loaded while the pause
+    // runs, and the start page's tab loads in that page and renderer.
+    void theStartTabLoadsInThePageGotReadyInItsPause()
+    {
+        EngineEnvironment::current().platform().setFallback([](const PlatformRequest&) {
+            return PlatformResponse::html("<title>Savdo</title><p>savdo</p>");
+        });
+        QMainWindow window;
+        ManualTimers timers;
+        Startup startup(window, nullptr, &timers);
+        startup.run();
+        QTRY_COMPARE(timers.live(), 1);
+        const auto ready = [&] {
+            const PreparedPage* prepared = startup.root()->preparedPage();
+            return prepared && prepared->page() && prepared->page()->renderProcessPid() > 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ready(), 20000);
+        const QPointer<WebPage> page = startup.root()->preparedPage()->page();
+        const qint64 renderer = page->renderProcessPid();
+        QVERIFY(startup.root()->browserModel().tabs().isEmpty());
+
+        timers.advance(StartupTasks::startPagePause);
+        QVERIFY(!startup.root()->preparedPage());
+        auto* tab = window.findChild<WebViewTab*>();
+        QVERIFY(tab);
+        QCOMPARE(tab->page(), page.data());
+        QTRY_VERIFY_WITH_TIMEOUT(tab->hasShownPage(), 20000);
+        QCOMPARE(page->renderProcessPid(), renderer);
+        QCOMPARE(startup.root()->browserModel().currentTab()->title(), u"Savdo"_s);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "utils/history_stream.h"
 #include "views/controls/outlined_button.h"
 #include "views/web/notice_panel.h"
+#include "views/web/prepared_page.h"
 
 #include <QAbstractButton>
 #include <QDataStream>
@@ -885,6 +886,39 @@ private slots:
         QTRY_COMPARE(h.tab->view()->geometry(), h.tab->rect());
         QCOMPARE(h.runScript(QStringLiteral("document.title")).toString(),
                  QStringLiteral("Buyurtmalar"));
+    }
+
+    // A page got ready ahead of its tab has its renderer up, with nothing
+    // loaded and nothing shown; the tab opened at its address loads in that
+    // very page, on that renderer. One nobody takes goes with its holder.
+    void aPreparedPageIsTheOneItsTabLoadsIn()
+    {
+        const QString address = platform + QStringLiteral("/titled");
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<QWebEngineView> unused;
+        {
+            PreparedPage other(QUrl(address), EngineEnvironment::current().profile(), window);
+            QTRY_VERIFY(other.page());
+            unused = static_cast<QWebEngineView*>(other.page()->parent());
+        }
+        QVERIFY(!unused);
+        PreparedPage prepared(QUrl(address), EngineEnvironment::current().profile(), window);
+        QTRY_VERIFY_WITH_TIMEOUT(prepared.page() && prepared.page()->renderProcessPid() > 0, 20000);
+        const QPointer<WebPage> page = prepared.page();
+        const qint64 renderer = page->renderProcessPid();
+        QVERIFY(!page->isVisible());
+        QCOMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/titled")), 0);
+
+        TabHarness h(address, {800, 600}, PageStart::Now, {}, prepared.takeView());
+        QCOMPARE(h.page(), page.data());
+        QVERIFY(h.waitForLoadEnd());
+        QCOMPARE(h.model->title(), QStringLiteral("Buyurtmalar"));
+        QCOMPARE(h.page()->renderProcessPid(), renderer);
+        QCOMPARE(h.tab->view()->window(), &h.window);
+        QCOMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/titled")), 1);
     }
 
     // A page that takes long does not keep its view out of the window.

@@ -10,10 +10,10 @@
 namespace zv::test {
 
 TabHarness::TabHarness(const QString& url, const QSize& size, PageStart start,
-                       TabPageCollaborators with)
+                       TabPageCollaborators with, std::unique_ptr<QWebEngineView> prepared)
     : model(browser.addTab(url))
     , tab(makeTabView(*model, browser, EngineEnvironment::current().profile(), &window, start,
-                      std::move(with)))
+                      std::move(with), std::move(prepared)))
     , m_loadEnds(tab, &WebViewTab::pageLoadEnded)
 {
     auto* layout = new QVBoxLayout(&window);

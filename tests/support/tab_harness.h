@@ -16,8 +16,10 @@ class TabHarness {
 public:
     // `with`: what the tab's page works with, as the app gives it (hand-moved
     // timers, the permission answers).
+    // `prepared`: an engine view with its page got ready for the tab.
     explicit TabHarness(const QString& url, const QSize& size = {800, 600},
-                        PageStart start = PageStart::Now, TabPageCollaborators with = {});
+                        PageStart start = PageStart::Now, TabPageCollaborators with = {},
+                        std::unique_ptr<QWebEngineView> prepared = nullptr);
     ~TabHarness();
 
     BrowserModel browser;

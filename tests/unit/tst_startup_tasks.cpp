@@ -5,6 +5,7 @@
 #include "models/service_catalog.h"
 #include "platform/deep_link_source.h"
 #include "platform/preference_store.h"
+#include "screens/browser/startup_tasks.h"
 #include "utils/deep_links.h"
 
 #include <QApplication>
@@ -82,6 +83,62 @@ private slots:
         f.timers.advance(1ms);
         QCOMPARE(openedTab(f), opened);
         QCOMPARE(f.screen->isShowingHomePage(), opened == QLatin1String("none"));
+    }
+
+    // The pause stays 100 ms from the settings' load, and is spent getting the
+    // start page's page ready: asked for at its start with the address the tab
+    // opens at, taken by that tab when it opens, and what is left dropped then.
+    // The home page, a page that will not open and reopened tabs get nothing.
+    void thePauseIsSpentGettingTheStartPageReady_data()
+    {
+        QTest::addColumn<QString>("startPage");
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<QStringList>("inThePause");
+        QTest::addColumn<QStringList>("atItsEnd");
+        const QString savdo = productionServices().at(0).url;
+        QTest::newRow("savdo") << u"savdo"_s << false << QStringList{u"ready "_s + savdo}
+                               << QStringList{u"ready "_s + savdo, u"tab "_s + savdo, u"drop"_s};
+        QTest::newRow("home") << u"home"_s << false << QStringList{} << QStringList{};
+        QTest::newRow("admin, locked") << u"admin"_s << false << QStringList{} << QStringList{};
+        QTest::newRow("tabs reopened instead")
+            << u"savdo"_s << true << QStringList{u"tab https://zarvona.test/a"_s}
+            << QStringList{u"tab https://zarvona.test/a"_s};
+    }
+
+    void thePauseIsSpentGettingTheStartPageReady()
+    {
+        QFETCH(QString, startPage);
+        QFETCH(bool, restored);
+        QFETCH(QStringList, inThePause);
+        QFETCH(QStringList, atItsEnd);
+        QStringList events;
+        test::ScreenFixture f(
+            {1000, 700}, false, [&](test::ScreenFixture&, BrowserScreen::Collaborators& parts) {
+                parts.preparePage = [&events](const QUrl& address) {
+                    events << (address.isEmpty() ? u"drop"_s : u"ready "_s + address.toString());
+                };
+                parts.tabViews = [&events, views = parts.tabViews](
+                                     WebViewModel& tab, QWidget* parent, PageStart start) {
+                    events << u"tab "_s + tab.url()->toString();
+                    return views(tab, parent, start);
+                };
+                if (restored) {
+                    SessionState session;
+                    session.tabs << SessionTab{QUrl(u"https://zarvona.test/a"_s), u"A"_s, {}};
+                    session.currentIndex = 0;
+                    session.showingHomePage = false;
+                    parts.restoredSession = session;
+                }
+            });
+        f.stored.startPage = startPage;
+        f.show();
+        f.timers.advance(StartupTasks::startPagePause - 1ms);
+        QCOMPARE(events, inThePause);
+        QCOMPARE(f.model.tabs().size(), restored ? 1 : 0);
+        f.timers.advance(1ms);
+        QCOMPARE(events, atItsEnd);
+        f.timers.advance(1s);
+        QCOMPARE(events, atItsEnd);
     }
 
     void tasksRunOnceAndLaterFlagLoadsChangeNoTab()

@@ -52,6 +52,7 @@ BrowserScreen::BrowserScreen(BrowserModel& model, ServiceFlags& flags, ThemeMode
     , m_timers(collaborators.timers ? collaborators.timers : &TimerSource::system())
     , m_tabViews(collaborators.tabViews ? std::move(collaborators.tabViews)
                                         : TabStack::ViewFactory(placeholderTabView))
+    , m_preparePage(std::move(collaborators.preparePage))
     // The event loop ends and the application object goes away, which lets
     // queued disk work finish (see DatabaseService) before the process ends.
     , m_exitAction(collaborators.exitAction
@@ -142,6 +143,12 @@ void BrowserScreen::openService(const QString& address, const QString& name)
     m_showHomePage = false;
     if (WebViewModel* tab = m_model.addTab(address))
         tab->setServiceName(name);
+}
+
+void BrowserScreen::preparePage(const QUrl& address)
+{
+    if (m_preparePage)
+        m_preparePage(address);
 }
 
 void BrowserScreen::showTab(int index)

@@ -42,6 +42,10 @@ struct BrowserScreenCollaborators {
     SettingsReader settings = SettingsReader::store();
     // Links handed over by the system; none: the screen takes no links.
     DeepLinkSource* deepLinks = nullptr;
+    // Gets the page of the next tab to open at an address ready ahead of the
+    // tab (its view, its page, its renderer); an empty address drops what was
+    // got ready. none: every tab makes its page when it opens.
+    std::function<void(const QUrl& address)> preparePage;
     // What a confirmed exit does; none: the application ends with status 0.
     std::function<void()> exitAction;
     // The tabs of a run that ended abnormally, to open in place of the start
@@ -113,6 +117,9 @@ public:
     // Says that the tabs of an earlier run were not reopened, since the app
     // stopped while it last reopened them.
     void tellRestoreWithheld();
+    // The next tab to open at `address` finds its page ready; an empty address
+    // drops what was got ready.
+    void preparePage(const QUrl& address);
 
     bool isShowingHomePage() const;
     // The tab whose page is on screen; none while the home page shows.
@@ -166,6 +173,7 @@ private:
     MessageBar& m_messages;
     const TimerSource* m_timers;
     TabStack::ViewFactory m_tabViews;
+    std::function<void(const QUrl&)> m_preparePage;
     std::function<void()> m_exitAction;
 
     // Private state

@@ -1,7 +1,6 @@
 #include "screens/browser/startup_tasks.h"
 
 #include "models/browser_model.h"
-#include "models/service_catalog.h"
 #include "models/service_flags.h"
 #include "platform/deep_link_source.h"
 #include "screens/browser/browser_screen.h"
@@ -75,16 +74,28 @@ void StartupTasks::_loadStartPage()
             return;
         m_startPagePause = m_screen.timers().start(startPagePause,
                                                    [this, startPage] { openStartPage(startPage); });
+        // What the tab's load needs and the user does not see, meanwhile.
+        if (const std::optional<ServiceEntry> entry = startService(startPage)) {
+            m_preparing = true;
+            m_screen.preparePage(QUrl(entry->url));
+        }
     });
     if (!pending || !m_startPagePause)
         settleStartUp();
 }
 
-void StartupTasks::openStartPage(const QString& id)
+std::optional<ServiceEntry> StartupTasks::startService(const QString& id) const
 {
     const bool unlocked = m_flags.isAdminUnlocked();
     const std::optional<ServiceEntry> entry = startPageEntry(id, m_flags.isTestMode(), unlocked);
     if (entry && (id != QLatin1String("admin") || unlocked))
+        return entry;
+    return std::nullopt;
+}
+
+void StartupTasks::openStartPage(const QString& id)
+{
+    if (const std::optional<ServiceEntry> entry = startService(id))
         m_screen.openService(entry->url, entry->name);
     settleStartUp();
 }
@@ -95,6 +106,10 @@ void StartupTasks::settleStartUp()
     // see: its tab stays the current one.
     const QPointer<WebViewModel> link = std::exchange(m_earlyLink, nullptr);
     m_settled = true;
+    // The start page's tab has taken its page, or will not open: nothing more
+    // is kept ready.
+    if (std::exchange(m_preparing, false))
+        m_screen.preparePage({});
     if (!link)
         return;
     const qsizetype index = m_model.tabs().indexOf(link.data());

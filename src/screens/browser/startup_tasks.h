@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/service_catalog.h"
 #include "models/session_state.h"
 #include "services/settings_reader.h"
 #include "utils/timer.h"
@@ -23,7 +24,8 @@ class WebViewModel;
 // The browser screen's start-up tasks, run once when it is first shown: the
 // stored flags, the start page after a short pause, and the links the system
 // hands over (the one the app started with, then each later one). A failure of
-// one task ends that task alone.
+// one task ends that task alone. The pause is spent getting the start page's
+// page ready, so its tab loads at once when it opens.
 class StartupTasks : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +51,9 @@ private:
     void _loadAdminState();
     void _loadStartPage();
     void _initDeepLinks();
+    // The service a start page id opens with the flags as they are; none for
+    // the home page, an unknown id, or a locked administrator page.
+    std::optional<ServiceEntry> startService(const QString& id) const;
     void openStartPage(const QString& id);
     void onLink(const QUrl& link);
     // The start page has opened, or will not: start-up has settled.
@@ -64,6 +69,8 @@ private:
     bool m_started = false;
     std::unique_ptr<OneShotTimer> m_startPagePause;
     bool m_settled = false;
+    // The start page's page is being got ready during the pause.
+    bool m_preparing = false;
     // The tab of a link that arrived before the start page opened.
     QPointer<WebViewModel> m_earlyLink;
     QMetaObject::Connection m_linkSubscription;

@@ -50,12 +50,13 @@ bool isBlank(const QUrl& url)
 } // namespace
 
 TabPage::TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start,
-                 TabPageCollaborators with)
+                 TabPageCollaborators with, std::unique_ptr<QWebEngineView> prepared)
     : m_tab(&tab)
     , m_profile(profile)
     , m_host(host)
     , m_timers(with.timers ? *with.timers : TimerSource::system())
     , m_saveSession(std::move(with.saveSession))
+    , m_prepared(std::move(prepared))
     , m_outcome(m_timers)
     , m_permissions(with.permissions)
     , m_permissionQueue([this](const PermissionRequest& request) {
@@ -128,20 +129,38 @@ WebPage* TabPage::makePage(ViewJoin join)
         return m_page;
     // Until it joins, the view stands alone, hidden, at the size it will have,
     // so the page lays out for it.
-    m_view = new QWebEngineView(join == ViewJoin::AtOnce ? &m_host : nullptr);
+    WebPage* prepared = takePreparedView(join == ViewJoin::AtOnce ? &m_host : nullptr);
     m_view->resize(m_host.parentWidget() ? m_host.parentWidget()->size() : m_host.size());
     m_view->setObjectName(QStringLiteral("engineView"));
     // The app's own menu instead of the engine's stock one.
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &TabPage::contextMenuWanted);
     m_view->installEventFilter(new ZoomBlocker(m_view));
-    attachPage(m_profile.profile());
+    if (prepared)
+        adoptPage(prepared);
+    else
+        attachPage(m_profile.profile());
     if (join == ViewJoin::AtOnce)
         emit viewWanted();
     else
         QTimer::singleShot(viewJoinWaitMs, this, &TabPage::viewWanted);
     startLoad();
     return m_page;
+}
+
+WebPage* TabPage::takePreparedView(QWidget* parent)
+{
+    std::unique_ptr<QWebEngineView> prepared = std::move(m_prepared);
+    auto* page = prepared ? qobject_cast<WebPage*>(prepared->page()) : nullptr;
+    // A clearing since has moved every page to a fresh profile: the prepared
+    // one goes, and the tab makes its own.
+    if (!page || page->profile() != m_profile.profile()) {
+        m_view = new QWebEngineView(parent);
+        return nullptr;
+    }
+    m_view = prepared.release();
+    m_view->setParent(parent);
+    return page;
 }
 
 void TabPage::startLoad()
@@ -267,9 +286,17 @@ bool TabPage::handOverToPrint()
 
 void TabPage::attachPage(QWebEngineProfile* profile)
 {
+    m_permissionQueue.pageGone();
+    auto* page = new WebPage(profile, m_view, m_permissions);
+    m_view->setPage(page);
+    adoptPage(page);
+}
+
+void TabPage::adoptPage(WebPage* page)
+{
     // The questions of the page replaced are answered before it goes.
     m_permissionQueue.pageGone();
-    m_page = new WebPage(profile, m_view, m_permissions);
+    m_page = page;
     m_pageSettled = false;
     m_blankReloaded = false;
     m_pendingSteps = 0;
@@ -300,7 +327,6 @@ void TabPage::attachPage(QWebEngineProfile* profile)
     connect(m_page, &WebPage::viewWanted, this, &TabPage::viewWanted);
     connect(m_page, &WebPage::permissionRequested, &m_permissionQueue, &PermissionQueue::ask);
     connect(m_page, &WebPage::permissionWithdrawn, &m_permissionQueue, &PermissionQueue::cancel);
-    m_view->setPage(m_page);
 }
 
 void TabPage::moveToProfile(QWebEngineProfile* fresh)
@@ -309,6 +335,7 @@ void TabPage::moveToProfile(QWebEngineProfile* fresh)
     // the list it was reopened with carries the form data just cleared.
     m_listToHandOver.clear();
     if (!m_page) {
+        m_prepared.reset();
         if (m_tab)
             m_tab->setRestoredHistory({});
         return;

@@ -7,11 +7,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 
 class QWebEngineProfile;
-class QWebEngineView;
 class QWidget;
 
 namespace zv {
@@ -68,9 +69,11 @@ public:
     static constexpr int viewJoinWaitMs = 1000;
 
     // `host` is the tab's widget: the view's parent once it joins, and what
-    // shows the next frame.
+    // shows the next frame. `prepared`: an engine view with its page got ready
+    // for this tab ahead of it (see PreparedPage), used when the page is made,
+    // unless its profile has been replaced since.
     TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStart start,
-            TabPageCollaborators with = {});
+            TabPageCollaborators with = {}, std::unique_ptr<QWebEngineView> prepared = nullptr);
     ~TabPage() override;
 
     QWebEngineView* view() const { return m_view; }
@@ -124,6 +127,9 @@ private:
     void listReleased(bool saved);
     bool restoreHistory(const QByteArray& stream);
     void attachPage(QWebEngineProfile* profile);
+    void adoptPage(WebPage* page);
+    // The view the page is made in: the prepared one, or a new one.
+    WebPage* takePreparedView(QWidget* parent);
     void moveToProfile(QWebEngineProfile* fresh);
     void onLoadBegan(const QUrl& url);
     void onLoadEnded(const QUrl& url, bool answered);
@@ -143,6 +149,7 @@ private:
     SaveSession m_saveSession;
     // The reopened list, kept out of the session file until the engine reads it.
     QByteArray m_listToHandOver;
+    std::unique_ptr<QWebEngineView> m_prepared;
     QWebEngineView* m_view = nullptr;
     WebPage* m_page = nullptr;
     LoadOutcome m_outcome;

@@ -459,4 +459,14 @@ QStringList WebPage::chooseFiles(FileSelectionMode mode, const QStringList& oldF
     return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
 }
 
+void WebPage::startRenderer()
+{
+    // The engine makes a page's contents, and starts the renderer of its empty
+    // first document, on the first load or when the page is first told it is
+    // shown: then on the next turn of the event loop, after which the page takes
+    // its view's visibility again. The first navigation goes to that renderer,
+    // which no site has claimed yet.
+    setVisible(true);
+}
+
 } // namespace zv

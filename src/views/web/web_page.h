@@ -55,6 +55,9 @@ public:
 
     // Notes a Stop: the load it ends was stopped, not left empty by its server.
     void triggerAction(WebAction action, bool checked = false) override;
+    // Starts the page's renderer ahead of its first load, with nothing loaded,
+    // so that load does not wait for the process. For a page in a hidden view.
+    void startRenderer();
 
 signals:
     void loadBegan(const QUrl& url);

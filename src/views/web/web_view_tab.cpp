@@ -32,7 +32,7 @@ QString comingBackNote(const LoadOutcome& outcome)
 } // namespace
 
 WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, PageStart start,
-                       TabPageCollaborators with)
+                       TabPageCollaborators with, std::unique_ptr<QWebEngineView> prepared)
     : QWidget(parent)
     , m_stack(new QStackedLayout)
 {
@@ -53,7 +53,8 @@ WebViewTab::WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent, 
     m_scrollTimer.setInterval(scrollIntervalMs);
     connect(&m_scrollTimer, &QTimer::timeout, this, [this] { emit scrolled(m_lastScrollY); });
 
-    m_life = std::make_unique<TabPage>(tab, profile, *this, start, std::move(with));
+    m_life =
+        std::make_unique<TabPage>(tab, profile, *this, start, std::move(with), std::move(prepared));
     m_controller = new WebViewController(*this);
     TabPage* life = m_life.get();
     connect(life, &TabPage::viewWanted, this, &WebViewTab::joinView);

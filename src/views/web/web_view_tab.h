@@ -45,8 +45,11 @@ public:
 
     // `with`: what the tab's page works with (its timers, the network's return,
     // the remembered permission answers, the session file's save).
+    // `prepared`: an engine view with its page got ready for this tab ahead of
+    // it (see PreparedPage).
     WebViewTab(WebViewModel& tab, WebProfile& profile, QWidget* parent = nullptr,
-               PageStart start = PageStart::Now, TabPageCollaborators with = {});
+               PageStart start = PageStart::Now, TabPageCollaborators with = {},
+               std::unique_ptr<QWebEngineView> prepared = nullptr);
     ~WebViewTab() override;
 
     QWebEngineView* view() const;
