@@ -13,6 +13,7 @@
 #include "services/permission_store.h"
 #include "utils/theme.h"
 #include "views/controls/message_bar.h"
+#include "views/web/site_permissions.h"
 #include "views/web/web_view_tab.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
         if (collaborators.timers)
             pages.timers = collaborators.timers;
         pages.network = collaborators.network;
-        pages.permissions = m_permissions;
+        pages.permissions = new SitePermissions(*m_permissions, *profile, this);
         pages.saveSession = std::move(collaborators.saveSession);
         screen.tabViews = [this, profile, pages](WebViewModel& tab, QWidget* stack,
                                                  PageStart start) -> TabView {
