@@ -14,6 +14,7 @@
 #include "utils/theme.h"
 #include "views/controls/message_bar.h"
 #include "views/web/prepared_page.h"
+#include "views/web/site_permissions.h"
 #include "views/web/web_view_tab.h"
 
 #include <QApplication>
@@ -59,13 +60,14 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
         if (collaborators.timers)
             pages.timers = collaborators.timers;
         pages.network = collaborators.network;
-        pages.permissions = m_permissions;
+        auto* permissions = new SitePermissions(*m_permissions, *profile, this);
+        pages.permissions = permissions;
         pages.saveSession = std::move(collaborators.saveSession);
-        screen.preparePage = [this, profile](const QUrl& address) {
+        screen.preparePage = [this, profile, permissions](const QUrl& address) {
             m_preparedPage.reset();
             if (!address.isEmpty())
                 m_preparedPage =
-                    std::make_unique<PreparedPage>(address, *profile, *window(), m_permissions);
+                    std::make_unique<PreparedPage>(address, *profile, *window(), permissions);
         };
         screen.tabViews = [this, profile, pages](WebViewModel& tab, QWidget* stack,
                                                  PageStart start) -> TabView {

@@ -5,11 +5,12 @@
 
 namespace zv {
 
-// What a platform page may be allowed, one remembered answer each.
-enum class SiteFeature { Notifications, Camera, Microphone, Location, ScreenShare };
+// What a platform page may be allowed, one remembered answer each. Sharing the
+// screen is none of them: it is asked at every request.
+enum class SiteFeature { Notifications, Camera, Microphone, Location };
 
-// What a page asks for in one request: one feature, or the camera and the
-// microphone together (one question, one answer for both).
+// What a page asks for in one request: one feature, the camera and the
+// microphone together (one question, one answer for both), or the screen.
 enum class PermissionAsk {
     Notifications,
     Camera,
@@ -19,6 +20,7 @@ enum class PermissionAsk {
     ScreenShare
 };
 
+// What an answer to it is remembered as; none for the screen.
 inline QList<SiteFeature> featuresOf(PermissionAsk ask)
 {
     switch (ask) {
@@ -35,7 +37,7 @@ inline QList<SiteFeature> featuresOf(PermissionAsk ask)
     case PermissionAsk::ScreenShare:
         break;
     }
-    return {SiteFeature::ScreenShare};
+    return {};
 }
 
 // The user's answer for one feature of one platform origin (https, port 443:

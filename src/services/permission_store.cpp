@@ -15,8 +15,7 @@ namespace zv {
 namespace {
 
 constexpr std::array features{SiteFeature::Notifications, SiteFeature::Camera,
-                              SiteFeature::Microphone, SiteFeature::Location,
-                              SiteFeature::ScreenShare};
+                              SiteFeature::Microphone, SiteFeature::Location};
 
 const QString granted = QStringLiteral("granted");
 const QString denied = QStringLiteral("denied");
@@ -82,11 +81,9 @@ QString PermissionStore::featureName(SiteFeature feature)
     case SiteFeature::Microphone:
         return QStringLiteral("microphone");
     case SiteFeature::Location:
-        return QStringLiteral("location");
-    case SiteFeature::ScreenShare:
         break;
     }
-    return QStringLiteral("screen");
+    return QStringLiteral("location");
 }
 
 QString PermissionStore::keyOf(const QString& host, SiteFeature feature)
@@ -126,8 +123,11 @@ std::optional<bool> PermissionStore::answer(const QString& host, SiteFeature fea
 
 std::optional<bool> PermissionStore::answer(const QString& host, PermissionAsk ask) const
 {
+    const QList<SiteFeature> kept = featuresOf(ask);
+    if (kept.isEmpty())
+        return std::nullopt;
     bool allGranted = true;
-    for (SiteFeature feature : featuresOf(ask)) {
+    for (SiteFeature feature : kept) {
         const std::optional<bool> given = answer(host, feature);
         if (given && !*given)
             return false;

@@ -18,7 +18,9 @@ namespace zv {
 // preference store across restarts. The answers live here on the UI thread;
 // each change is written on a worker of the store's own, in order, so a slow
 // disk never holds a page or the settings list. Read back once when made; an
-// entry that is damaged, foreign or not the app's is left out, never fatal.
+// entry that is damaged, foreign or not the app's is left out, never fatal. An
+// answer to share the screen is never kept: one an older version wrote is left
+// out too.
 // Clearing the stored data leaves these answers alone, as browsers do.
 class PermissionStore : public QObject {
     Q_OBJECT

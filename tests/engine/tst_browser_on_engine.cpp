@@ -16,6 +16,7 @@
 #include "views/controls/outlined_button.h"
 #include "views/web/notice_panel.h"
 #include "views/web/permission_bar.h"
+#include "views/web/web_page.h"
 #include "views/web/web_view_tab.h"
 
 #include <QAbstractButton>
@@ -355,7 +356,8 @@ private slots:
     }
 
     // An answer given on the bar shows in the settings page; "Bekor qilish"
-    // there takes it from the store, and the page's next request asks again.
+    // there, with every tab closed, takes it from the store and from the
+    // engine's profile, and the page opened again asks again.
     void forgettingInSettingsAsksAgain()
     {
         const QString host = QStringLiteral("xabar.zarvona.test");
@@ -392,6 +394,10 @@ private slots:
         QCOMPARE(PreferenceStore().group(prefkey::sitePermissions).value(inGroup).toString(),
                  QStringLiteral("granted"));
 
+        // No page of the site is left to take the engine's copy back.
+        app.model().closeAllTabs();
+        QTRY_VERIFY(app.window.findChildren<WebPage*>().isEmpty());
+
         app.screen().openSettings();
         auto* settings = app.window.findChild<SettingsScreen*>();
         QVERIFY(settings);
@@ -420,10 +426,8 @@ private slots:
         QVERIFY(store->waitForWrites(std::chrono::seconds(10)));
         QVERIFY(!PreferenceStore().group(prefkey::sitePermissions).contains(inGroup));
 
-        // The page, loaded again, has no answer and asks with the bar again.
-        app.currentController()->reload();
-        QTRY_COMPARE_WITH_TIMEOUT(app.runScript(QStringLiteral("window.outcome")).toString(),
-                                  QStringLiteral("none"), 20000);
+        // The page, opened again, has no answer and asks with the bar again.
+        app.screen().openService(address, QStringLiteral("Savdo"));
         QVERIFY(app.waitForPage(address));
         QCOMPARE(app.runScript(QStringLiteral("Notification.permission")).toString(),
                  QStringLiteral("default"));

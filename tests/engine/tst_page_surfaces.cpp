@@ -838,20 +838,23 @@ private slots:
     {
         QTest::addColumn<QString>("request");
         QTest::addColumn<bool>("asks");
-        QTest::newRow("notifications") << "Notification.requestPermission()" << true;
+        QTest::addColumn<bool>("keeps"); // the refusal, for the origin's next requests
+        QTest::newRow("notifications") << "Notification.requestPermission()" << true << true;
         QTest::newRow("location")
             << "new Promise((ok, no) => navigator.geolocation.getCurrentPosition(ok, e => "
                "no(e.code)))"
-            << true;
+            << true << true;
+        // Asked at every request.
         QTest::newRow("screen capture")
-            << "navigator.mediaDevices.getDisplayMedia({video: true})" << true;
-        QTest::newRow("clipboard reading") << "navigator.clipboard.readText()" << false;
+            << "navigator.mediaDevices.getDisplayMedia({video: true})" << true << false;
+        QTest::newRow("clipboard reading") << "navigator.clipboard.readText()" << false << false;
     }
 
     void permissionsAskInABarNeverADialog()
     {
         QFETCH(QString, request);
         QFETCH(bool, asks);
+        QFETCH(bool, keeps);
         AppHarness app;
         app.screen().openService(platform + u"/plain"_s, u"Savdo"_s);
         QVERIFY(app.waitForPage(platform + u"/plain"_s));
@@ -884,7 +887,7 @@ private slots:
         for (QWidget* widget : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<QDialog*>(widget) || !widget->isVisible());
         // The refusal is the user's, kept; later cases start without it.
-        QCOMPARE(store.answers().size(), asks ? 1 : 0);
+        QCOMPARE(store.answers().size(), keeps ? 1 : 0);
         for (const RememberedAnswer& kept : store.answers())
             store.forget(kept.host, kept.feature);
         QVERIFY(store.waitForWrites(std::chrono::seconds(10)));

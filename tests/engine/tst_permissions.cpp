@@ -5,6 +5,7 @@
 #include "platform/web_profile.h"
 #include "services/permission_store.h"
 #include "views/web/permission_bar.h"
+#include "views/web/site_permissions.h"
 
 #include <QMutex>
 #include <QPushButton>
@@ -40,7 +41,9 @@ async function run(kind) {
 const kind = new URLSearchParams(location.search).get('kind');
 function ask() { window.outcome = 'asked'; run(kind).then(r => {
   window.outcome = r; if (parent !== window) parent.postMessage(r, '*'); }); }
-window.addEventListener('message', e => { window.outcome = e.data; });
+// A frame asks when its page tells it to; the page keeps what its frame got.
+window.addEventListener('message', e => {
+  if (e.data === 'ask') ask(); else window.fromFrame = e.data; });
 </script>
 <button style='position:fixed;left:0;top:0;width:100%;height:100%' onclick='ask()'>so'rash</button>
 )";
@@ -73,6 +76,22 @@ struct MemoryStore {
     {
         return std::make_unique<PermissionStore>(reader(), writer());
     }
+};
+
+// The user's answers as the app holds them: the store, on `disk`, and their
+// side in the engine's profile the tests share.
+struct Answers {
+    MemoryStore disk;
+    std::unique_ptr<PermissionStore> store;
+    std::unique_ptr<SitePermissions> site;
+
+    explicit Answers(const QVariantMap& entries = {})
+    {
+        disk.entries = entries;
+        store = disk.open();
+        site = std::make_unique<SitePermissions>(*store, EngineEnvironment::current().profile());
+    }
+    TabPageCollaborators forTabs() const { return {.permissions = site.get()}; }
 };
 
 PermissionAsk askOf(const QString& kind)
@@ -108,6 +127,22 @@ void press(TabHarness& harness, const QString& name)
     button->click();
 }
 
+// What the page's origin reads in navigator.permissions.
+QString queriedState(TabHarness& harness, const QString& name)
+{
+    harness.runScript(QStringLiteral("window.state = 'none'; navigator.permissions.query({name: "
+                                     "'%1'}).then(s => { window.state = s.state; }); true")
+                          .arg(name));
+    QString state;
+    const bool read = QTest::qWaitFor(
+        [&] {
+            state = harness.runScript(QStringLiteral("window.state")).toString();
+            return state != QLatin1String("none");
+        },
+        10000);
+    return read ? state : QStringLiteral("(not read)");
+}
+
 } // namespace
 
 class TestPermissions : public QObject {
@@ -119,6 +154,17 @@ private slots:
         HttpsPlatform& s = EngineEnvironment::current().platform();
         s.route(QStringLiteral("*"), QStringLiteral("/ask"),
                 [](const PlatformRequest&) { return PlatformResponse::html(askScript); });
+        // The page that asks, with a small frame of another platform host that
+        // asks too when told.
+        s.route(QStringLiteral("*"), QStringLiteral("/withFrame"), [](const PlatformRequest& r) {
+            const QByteArray kind =
+                QUrlQuery(QUrl(r.path).query()).queryItemValue(QStringLiteral("kind")).toUtf8();
+            return PlatformResponse::html(
+                askScript
+                + "<iframe allow='camera; microphone' style='position:fixed;right:0;bottom:0;"
+                  "width:40px;height:40px;border:0' src='https://boshqa.zarvona.test/ask?kind="
+                + kind + "'></iframe>");
+        });
         // Another platform host's page inside this one, allowed everything the
         // frame policy can allow.
         s.route(QStringLiteral("*"), QStringLiteral("/framed"), [](const PlatformRequest& r) {
@@ -153,7 +199,8 @@ private slots:
             {"microphone", "tracks:1", "error:NotAllowedError", {"microphone"}},
             {"both", "tracks:2", "error:NotAllowedError", {"camera", "microphone"}},
             {"location", "position", "error:denied", {"location"}},
-            {"screen", "tracks:1", "error:NotAllowedError", {"screen"}},
+            // Asked at every request: nothing kept.
+            {"screen", "tracks:1", "error:NotAllowedError", {}},
         };
         for (const Feature& f : features) {
             const QString kind = QString::fromLatin1(f.kind);
@@ -187,11 +234,10 @@ private slots:
         const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
         const QString path =
             answer == QLatin1String("iframe") ? QStringLiteral("/framed") : QStringLiteral("/ask");
-        MemoryStore disk;
-        std::unique_ptr<PermissionStore> store = disk.open();
+        Answers answers;
         auto harness = std::make_unique<TabHarness>(
             QStringLiteral("https://%1%2?kind=%3").arg(host, path, kind), QSize{800, 600},
-            PageStart::Now, TabPageCollaborators{.permissions = store.get()});
+            PageStart::Now, answers.forTabs());
         QVERIFY(harness->waitForLoadEnd());
         QTRY_VERIFY(harness->tab->hasJoinedView());
         QTRY_VERIFY(harness->tab->view()->focusProxy());
@@ -218,9 +264,9 @@ private slots:
             }
         }
 
-        QVERIFY(store->waitForWrites(std::chrono::seconds(10)));
+        QVERIFY(answers.store->waitForWrites(std::chrono::seconds(10)));
         QStringList kept;
-        for (auto it = disk.entries.cbegin(); it != disk.entries.cend(); ++it) {
+        for (auto it = answers.disk.entries.cbegin(); it != answers.disk.entries.cend(); ++it) {
             QVERIFY2(it.key().startsWith(host + u'/'), qPrintable(it.key()));
             kept << it.key().section(u'/', 1) + u'=' + it.value().toString();
         }
@@ -231,7 +277,7 @@ private slots:
             // The refusal of a question nobody answered is no answer: the next
             // page of the origin may ask again.
             TabHarness again(QStringLiteral("https://%1/ask?kind=%2").arg(host, kind),
-                             QSize{800, 600}, PageStart::Now, {.permissions = store.get()});
+                             QSize{800, 600}, PageStart::Now, answers.forTabs());
             QVERIFY(again.waitForLoadEnd());
             QCOMPARE(again.runScript(QStringLiteral("Notification.permission")).toString(),
                      QStringLiteral("default"));
@@ -274,14 +320,14 @@ private slots:
         QFETCH(QString, seen);
 
         const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
-        MemoryStore disk;
+        QVariantMap entries;
         for (const QString& item : entry.split(u',')) {
             const QStringList parts = item.split(u'=');
-            disk.entries.insert(host + u'/' + parts.at(0), parts.at(1));
+            entries.insert(host + u'/' + parts.at(0), parts.at(1));
         }
-        std::unique_ptr<PermissionStore> store = disk.open();
+        const Answers answers(entries);
         TabHarness harness(QStringLiteral("https://%1/ask?kind=%2").arg(host, kind),
-                           QSize{800, 600}, PageStart::Now, {.permissions = store.get()});
+                           QSize{800, 600}, PageStart::Now, answers.forTabs());
         QVERIFY(harness.waitForLoadEnd());
         if (!before.isEmpty())
             QCOMPARE(harness.runScript(QStringLiteral("Notification.permission")).toString(),
@@ -292,39 +338,214 @@ private slots:
         QVERIFY(!harness.tab->permissionBar());
     }
 
-    // "Bekor qilish": the engine forgets too, and the next request asks again.
+    // "Bekor qilish": the engine forgets too, in the whole profile, and the
+    // next request asks again; also when no page of the site is open.
+    void forgottenAsksAgain_data()
+    {
+        QTest::addColumn<bool>("pageOpen");
+        QTest::newRow("a page of the site open") << true;
+        QTest::newRow("no page of the site open") << false;
+    }
+
     void forgottenAsksAgain()
     {
+        QFETCH(bool, pageOpen);
         const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
-        MemoryStore disk;
-        disk.entries.insert(host + QStringLiteral("/notifications"), QStringLiteral("granted"));
-        std::unique_ptr<PermissionStore> store = disk.open();
-        TabHarness harness(QStringLiteral("https://%1/ask?kind=notifications").arg(host),
-                           QSize{800, 600}, PageStart::Now, {.permissions = store.get()});
-        QVERIFY(harness.waitForLoadEnd());
-        QCOMPARE(harness.runScript(QStringLiteral("Notification.permission")).toString(),
+        const QString address = QStringLiteral("https://%1/ask?kind=notifications").arg(host);
+        Answers answers({{host + QStringLiteral("/notifications"), QStringLiteral("granted")}});
+        auto harness = std::make_unique<TabHarness>(address, QSize{800, 600}, PageStart::Now,
+                                                    answers.forTabs());
+        QVERIFY(harness->waitForLoadEnd());
+        QCOMPARE(harness->runScript(QStringLiteral("Notification.permission")).toString(),
                  QStringLiteral("granted"));
-        store->forget(host, SiteFeature::Notifications);
-        QCOMPARE(harness.runScript(QStringLiteral("Notification.permission")).toString(),
+        if (!pageOpen) {
+            harness->tab->leave();
+            harness.reset();
+        }
+        answers.store->forget(host, SiteFeature::Notifications);
+        if (!pageOpen) {
+            harness = std::make_unique<TabHarness>(address, QSize{800, 600}, PageStart::Now,
+                                                   answers.forTabs());
+            QVERIFY(harness->waitForLoadEnd());
+        }
+        QCOMPARE(harness->runScript(QStringLiteral("Notification.permission")).toString(),
                  QStringLiteral("default"));
-        QTRY_VERIFY(harness.tab->view()->focusProxy());
-        harness.click();
-        QTRY_VERIFY_WITH_TIMEOUT(barShows(harness), 20000);
-        press(harness, QStringLiteral("permissionDenyButton"));
-        QTRY_COMPARE(outcomeOf(harness), QStringLiteral("result:denied"));
-        QVERIFY(store->waitForWrites(std::chrono::seconds(10)));
-        QCOMPARE(disk.entries.value(host + QStringLiteral("/notifications")).toString(),
+        QTRY_VERIFY(harness->tab->view()->focusProxy());
+        harness->click();
+        QTRY_VERIFY_WITH_TIMEOUT(barShows(*harness), 20000);
+        press(*harness, QStringLiteral("permissionDenyButton"));
+        QTRY_COMPARE(outcomeOf(*harness), QStringLiteral("result:denied"));
+        QVERIFY(answers.store->waitForWrites(std::chrono::seconds(10)));
+        QCOMPARE(answers.disk.entries.value(host + QStringLiteral("/notifications")).toString(),
                  QStringLiteral("denied"));
+    }
+
+    // Qt WebEngine 6.4 keeps a camera grant in the profile and takes no
+    // capture answer back: the page's origin goes on reading "granted" after
+    // "Bekor qilish" and after a later "Rad etish". The app's own answer still
+    // rules getUserMedia: it asks again once forgotten, and refuses once denied.
+    void forgottenCameraGrantStaysInTheEngine()
+    {
+        const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
+        const QString address = QStringLiteral("https://%1/ask?kind=camera").arg(host);
+        Answers answers({{host + QStringLiteral("/camera"), QStringLiteral("granted")}});
+        const auto open = [&] {
+            return std::make_unique<TabHarness>(address, QSize{800, 600}, PageStart::Now,
+                                                answers.forTabs());
+        };
+        {
+            auto granted = open();
+            QVERIFY(granted->waitForLoadEnd());
+            QTRY_VERIFY(granted->tab->view()->focusProxy());
+            granted->click();
+            QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(*granted), QStringLiteral("tracks:1"), 20000);
+            QCOMPARE(queriedState(*granted, QStringLiteral("camera")), QStringLiteral("granted"));
+            granted->tab->leave();
+        }
+        answers.store->forget(host, SiteFeature::Camera);
+        {
+            auto forgotten = open();
+            QVERIFY(forgotten->waitForLoadEnd());
+            QTRY_VERIFY(forgotten->tab->view()->focusProxy());
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+            QEXPECT_FAIL("",
+                         "Qt WebEngine 6.4 cannot take a camera grant back (6.8: "
+                         "QWebEnginePermission::reset)",
+                         Continue);
+#endif
+            QCOMPARE(queriedState(*forgotten, QStringLiteral("camera")), QStringLiteral("prompt"));
+            forgotten->click();
+            QTRY_VERIFY_WITH_TIMEOUT(barShows(*forgotten), 20000);
+            press(*forgotten, QStringLiteral("permissionDenyButton"));
+            QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(*forgotten),
+                                      QStringLiteral("error:NotAllowedError"), 20000);
+            forgotten->tab->leave();
+        }
+        auto denied = open();
+        QVERIFY(denied->waitForLoadEnd());
+        QTRY_VERIFY(denied->tab->view()->focusProxy());
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        QEXPECT_FAIL("", "Qt WebEngine 6.4 keeps the camera grant after a later refusal", Continue);
+#endif
+        QCOMPARE(queriedState(*denied, QStringLiteral("camera")), QStringLiteral("denied"));
+        denied->click();
+        QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(*denied), QStringLiteral("error:NotAllowedError"),
+                                  20000);
+        QVERIFY(!barShows(*denied));
+    }
+
+    // Sharing the screen is asked at every request: the second request of the
+    // same page asks again, and nothing is kept.
+    void screenAskedEveryTime()
+    {
+        const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
+        Answers answers;
+        TabHarness harness(QStringLiteral("https://%1/ask?kind=screen").arg(host), QSize{800, 600},
+                           PageStart::Now, answers.forTabs());
+        QVERIFY(harness.waitForLoadEnd());
+        QTRY_VERIFY(harness.tab->view()->focusProxy());
+        for (int request = 0; request < 2; ++request) {
+            harness.click();
+            QTRY_VERIFY_WITH_TIMEOUT(barShows(harness), 20000);
+            QCOMPARE(harness.tab->permissionBar()->text(),
+                     PermissionBar::question(host, PermissionAsk::ScreenShare));
+            press(harness, QStringLiteral("permissionAllowButton"));
+            QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(harness), QStringLiteral("tracks:1"), 20000);
+            QTRY_VERIFY(!barShows(harness));
+        }
+        QVERIFY(answers.store->answers().isEmpty());
+        QVERIFY(answers.store->waitForWrites(std::chrono::seconds(10)));
+        QVERIFY(answers.disk.entries.isEmpty());
+    }
+
+    // Two tabs of one host ask the same: one going leaves the other's question
+    // open (the engine would answer the origin's every request), and one
+    // answered closes the other's with its answer.
+    void sameQuestionInTwoTabs_data()
+    {
+        QTest::addColumn<QString>("other"); // what the second tab does: close, navigate, allow
+        QTest::newRow("the other tab closes") << QStringLiteral("close");
+        QTest::newRow("the other tab navigates") << QStringLiteral("navigate");
+        QTest::newRow("the other tab answers") << QStringLiteral("allow");
+    }
+
+    void sameQuestionInTwoTabs()
+    {
+        QFETCH(QString, other);
+        const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
+        const QString address = QStringLiteral("https://%1/ask?kind=notifications").arg(host);
+        Answers answers;
+        TabHarness first(address, QSize{800, 600}, PageStart::Now, answers.forTabs());
+        auto second = std::make_unique<TabHarness>(address, QSize{800, 600}, PageStart::Now,
+                                                   answers.forTabs());
+        QVERIFY(first.waitForLoadEnd());
+        QVERIFY(second->waitForLoadEnd());
+        for (TabHarness* each : {&first, second.get()}) {
+            QVERIFY(each->runScript(QStringLiteral("ask(); true")).toBool());
+            QTRY_VERIFY_WITH_TIMEOUT(barShows(*each), 20000);
+        }
+        if (other == QLatin1String("allow")) {
+            press(*second, QStringLiteral("permissionAllowButton"));
+            QTRY_COMPARE(outcomeOf(*second), QStringLiteral("result:granted"));
+            QTRY_VERIFY(!barShows(first));
+            QTRY_COMPARE(outcomeOf(first), QStringLiteral("result:granted"));
+            QCOMPARE(answers.store->answers(),
+                     QList<RememberedAnswer>({{host, SiteFeature::Notifications, true}}));
+            return;
+        }
+        if (other == QLatin1String("close")) {
+            second->tab->leave();
+            second.reset();
+        } else {
+            second->page()->load(QUrl(QStringLiteral("https://%1/ask?kind=camera").arg(host)));
+            QVERIFY(second->waitForLoadEnd());
+            QVERIFY(!barShows(*second));
+        }
+        QVERIFY(barShows(first));
+        QCOMPARE(outcomeOf(first), QStringLiteral("asked"));
+        press(first, QStringLiteral("permissionAllowButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(first), QStringLiteral("result:granted"), 20000);
+        QCOMPARE(first.runScript(QStringLiteral("Notification.permission")).toString(),
+                 QStringLiteral("granted"));
+    }
+
+    // The page asks for the camera, then a frame of another host does and is
+    // refused: the refusal waits behind the page's question, which the engine
+    // answers first.
+    void foreignFrameWaitsBehindThePagesQuestion()
+    {
+        const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
+        Answers answers;
+        TabHarness harness(QStringLiteral("https://%1/withFrame?kind=camera").arg(host),
+                           QSize{800, 600}, PageStart::Now, answers.forTabs());
+        QVERIFY(harness.waitForLoadEnd());
+        QSignalSpy engineAsked(harness.page(), &QWebEnginePage::featurePermissionRequested);
+        QVERIFY(harness.runScript(QStringLiteral("ask(); true")).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(barShows(harness), 20000);
+        QVERIFY(
+            harness.runScript(QStringLiteral("frames[0].postMessage('ask', '*'); true")).toBool());
+        const auto frameAsked = [&] {
+            return std::any_of(engineAsked.cbegin(), engineAsked.cend(), [](const auto& args) {
+                return args.at(0).toUrl().host() == QLatin1String("boshqa.zarvona.test");
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(frameAsked(), 20000);
+        press(harness, QStringLiteral("permissionAllowButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(harness), QStringLiteral("tracks:1"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(harness.runScript(QStringLiteral("window.fromFrame")).toString(),
+                                  QStringLiteral("error:NotAllowedError"), 20000);
+        QTRY_VERIFY(!barShows(harness));
+        QCOMPARE(answers.store->answers(),
+                 QList<RememberedAnswer>({{host, SiteFeature::Camera, true}}));
     }
 
     // A bar left open when the page navigates away refuses, unremembered.
     void navigationRefusesOpenQuestion()
     {
         const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
-        MemoryStore disk;
-        std::unique_ptr<PermissionStore> store = disk.open();
+        Answers answers;
         TabHarness harness(QStringLiteral("https://%1/ask?kind=notifications").arg(host),
-                           QSize{800, 600}, PageStart::Now, {.permissions = store.get()});
+                           QSize{800, 600}, PageStart::Now, answers.forTabs());
         QVERIFY(harness.waitForLoadEnd());
         QTRY_VERIFY(harness.tab->view()->focusProxy());
         harness.click();
@@ -334,17 +555,16 @@ private slots:
         QVERIFY(!barShows(harness));
         QCOMPARE(harness.runScript(QStringLiteral("Notification.permission")).toString(),
                  QStringLiteral("default"));
-        QVERIFY(store->answers().isEmpty());
+        QVERIFY(answers.store->answers().isEmpty());
     }
 
     // A tab not in front asks once shown; a second question waits behind the first.
     void hiddenTabWaitsAndQuestionsQueue()
     {
         const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
-        MemoryStore disk;
-        std::unique_ptr<PermissionStore> store = disk.open();
+        Answers answers;
         TabHarness harness(QStringLiteral("https://%1/ask?kind=notifications").arg(host),
-                           QSize{800, 600}, PageStart::Now, {.permissions = store.get()});
+                           QSize{800, 600}, PageStart::Now, answers.forTabs());
         QVERIFY(harness.waitForLoadEnd());
         harness.tab->hide();
         QSignalSpy asked(harness.page(), &WebPage::permissionRequested);
@@ -372,7 +592,7 @@ private slots:
         QTRY_VERIFY(!barShows(harness));
         const QList<RememberedAnswer> expected{{host, SiteFeature::Notifications, true},
                                                {host, SiteFeature::Location, false}};
-        QCOMPARE(store->answers(), expected);
+        QCOMPARE(answers.store->answers(), expected);
     }
 
     // Clearing the stored data moves every page to a fresh profile: the
@@ -381,11 +601,9 @@ private slots:
     void clearingKeepsTheAnswers()
     {
         const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
-        MemoryStore disk;
-        disk.entries.insert(host + QStringLiteral("/notifications"), QStringLiteral("granted"));
-        std::unique_ptr<PermissionStore> store = disk.open();
+        Answers answers({{host + QStringLiteral("/notifications"), QStringLiteral("granted")}});
         TabHarness harness(QStringLiteral("https://%1/ask?kind=notifications").arg(host),
-                           QSize{800, 600}, PageStart::Now, {.permissions = store.get()});
+                           QSize{800, 600}, PageStart::Now, answers.forTabs());
         QVERIFY(harness.waitForLoadEnd());
         QWebEngineProfile* before = harness.page()->profile();
         bool cleared = false;
@@ -396,7 +614,7 @@ private slots:
         QVERIFY(harness.page()->profile() != before);
         QCOMPARE(harness.runScript(QStringLiteral("Notification.permission")).toString(),
                  QStringLiteral("granted"));
-        QCOMPARE(store->answers().size(), 1);
+        QCOMPARE(answers.store->answers().size(), 1);
         QTRY_VERIFY(harness.tab->view()->focusProxy());
         harness.click();
         QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(harness), QStringLiteral("result:granted"), 20000);

@@ -156,6 +156,37 @@ private slots:
         QCOMPARE(queue.waiting(), 0);
     }
 
+    // Answered in another tab while it shows or waits: the question goes with
+    // that answer, the bar moves on to the next.
+    void anAnswerGivenElsewhereClosesItsQuestion()
+    {
+        QList<PermissionRequest> kept;
+        PermissionQueue queue([&kept](const PermissionRequest& r) {
+            return kept.contains(r) ? std::optional<bool>(true) : std::nullopt;
+        });
+        Transcript said(queue);
+        queue.setTabShown(true);
+        queue.ask(request(a, PermissionAsk::Notifications));
+        queue.ask(request(a, PermissionAsk::Camera));
+        queue.ask(request(b, PermissionAsk::Notifications));
+        said.take();
+        kept << request(b, PermissionAsk::Notifications);
+        queue.answersChanged(); // a waiting one: the bar stays
+        QCOMPARE(said.take(),
+                 QStringList{u"answer %1 %2 granted user"_s.arg(b).arg(notifications)});
+        kept << request(a, PermissionAsk::Notifications);
+        queue.answersChanged(); // the one on show
+        QCOMPARE(said.take(), (QStringList{u"answer %1 %2 granted user"_s.arg(a).arg(notifications),
+                                           u"bar %1 %2"_s.arg(a).arg(camera)}));
+        queue.answersChanged(); // nothing new
+        QVERIFY(said.take().isEmpty());
+        kept << request(a, PermissionAsk::Camera);
+        queue.answersChanged();
+        QCOMPARE(said.take(),
+                 (QStringList{u"done"_s, u"answer %1 %2 granted user"_s.arg(a).arg(camera)}));
+        QCOMPARE(queue.waiting(), 0);
+    }
+
     void questions_data()
     {
         QTest::addColumn<int>("ask");

@@ -55,8 +55,8 @@ private slots:
                                     << answer(SiteFeature::Microphone, true);
         QTest::newRow("location") << h + u"location"_s << QVariant(u"denied"_s)
                                   << answer(SiteFeature::Location, false);
-        QTest::newRow("screen") << h + u"screen"_s << QVariant(u"granted"_s)
-                                << answer(SiteFeature::ScreenShare, true);
+        // Asked at every request, never kept: an older version's answer goes.
+        QTest::newRow("screen") << h + u"screen"_s << QVariant(u"granted"_s) << none;
         QTest::newRow("the platform domain itself")
             << u"zarvona.test/camera"_s << QVariant(u"granted"_s)
             << std::optional<RememberedAnswer>(
@@ -104,6 +104,7 @@ private slots:
         raw.setValue(prefkey::sitePermissions + u"/savdo.zarvona.test/notifications"_s, 42);
         raw.setValue(prefkey::sitePermissions + u"/savdo.zarvona.test/x/y"_s, u"granted"_s);
         raw.setValue(prefkey::sitePermissions + u"/chizma.zarvona.test/location"_s, u"denied"_s);
+        raw.setValue(prefkey::sitePermissions + u"/chizma.zarvona.test/screen"_s, u"granted"_s);
         raw.setValue(prefkey::sitePermissions, u"granted"_s);
         raw.sync();
         test::LogCapture log;
@@ -112,7 +113,7 @@ private slots:
             {u"chizma.zarvona.test"_s, SiteFeature::Location, false},
             {host, SiteFeature::Camera, true}};
         QCOMPARE(store.answers(), expected);
-        QVERIFY(logged(log, u"PermissionStore: 3 stored entries ignored"_s));
+        QVERIFY(logged(log, u"PermissionStore: 4 stored entries ignored"_s));
     }
 
     // What is remembered is there after a restart; what is forgotten is not.
@@ -206,6 +207,9 @@ private slots:
         QTest::newRow("notifications")
             << QVariantMap{{h + u"notifications"_s, u"denied"_s}}
             << int(PermissionAsk::Notifications) << std::optional<bool>(false);
+        QTest::newRow("screen, with an older version's answer")
+            << QVariantMap{{h + u"screen"_s, u"granted"_s}} << int(PermissionAsk::ScreenShare)
+            << none;
     }
 
     void answerToARequest()

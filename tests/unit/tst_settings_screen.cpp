@@ -324,13 +324,13 @@ private slots:
                     shown << button;
             return shown;
         };
-        QCOMPARE(rows(),
-                 (QStringList{u"chizmakor.zarvona.test: Mikrofon — ruxsat berilgan"_s,
-                              u"chizmakor.zarvona.test: Joylashuv — rad etilgan"_s,
-                              u"hamkor.zarvona.test: Ekranni ko'rsatish — ruxsat berilgan"_s,
-                              u"savdo.zarvona.test: Bildirishnomalar — ruxsat berilgan"_s,
-                              u"savdo.zarvona.test: Kamera — rad etilgan"_s}));
-        QCOMPARE(buttons().size(), 5);
+        // Sharing the screen is asked every time: an older version's answer is
+        // not one of them.
+        QCOMPARE(rows(), (QStringList{u"chizmakor.zarvona.test: Mikrofon — ruxsat berilgan"_s,
+                                      u"chizmakor.zarvona.test: Joylashuv — rad etilgan"_s,
+                                      u"savdo.zarvona.test: Bildirishnomalar — ruxsat berilgan"_s,
+                                      u"savdo.zarvona.test: Kamera — rad etilgan"_s}));
+        QCOMPARE(buttons().size(), 4);
         QCOMPARE(buttons().at(0)->text(), u"Bekor qilish"_s);
 
         // Clearing the stored data leaves the answers alone.
@@ -340,13 +340,13 @@ private slots:
         dialog->yesButton()->click();
         QTRY_VERIFY(!f.find(u"clearCacheDialog"_s));
         QCOMPARE(f.log, (QStringList{u"clearAllCaches"_s, u"deleteAllCookies"_s}));
-        QCOMPARE(store.answers().size(), 5);
-        QCOMPARE(rows().size(), 5);
+        QCOMPARE(store.answers().size(), 4);
+        QCOMPARE(rows().size(), 4);
 
         // "Bekor qilish": the next request asks again.
-        buttons().at(3)->click();
+        buttons().at(2)->click();
         QCOMPARE(store.answer(u"savdo.zarvona.test"_s, SiteFeature::Notifications), std::nullopt);
-        QTRY_COMPARE(rows().size(), 4);
+        QTRY_COMPARE(rows().size(), 3);
         QVERIFY(!rows().contains(u"savdo.zarvona.test: Bildirishnomalar — ruxsat berilgan"_s));
         while (!store.answers().isEmpty()) {
             // New rows show at the next turn of the event loop.

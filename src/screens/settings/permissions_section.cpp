@@ -37,11 +37,9 @@ QString PermissionsSection::featureLabel(SiteFeature feature)
     case SiteFeature::Microphone:
         return QStringLiteral("Mikrofon");
     case SiteFeature::Location:
-        return QStringLiteral("Joylashuv");
-    case SiteFeature::ScreenShare:
         break;
     }
-    return QStringLiteral("Ekranni ko'rsatish");
+    return QStringLiteral("Joylashuv");
 }
 
 QString PermissionsSection::rowText(const RememberedAnswer& answer)

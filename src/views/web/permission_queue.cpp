@@ -50,6 +50,32 @@ void PermissionQueue::setTabShown(bool shown)
     showNext();
 }
 
+void PermissionQueue::answersChanged()
+{
+    if (!m_remembered)
+        return;
+    QList<std::pair<PermissionRequest, bool>> settled;
+    bool shownSettled = false;
+    for (qsizetype i = 0; i < m_requests.size();) {
+        if (const std::optional<bool> given = m_remembered(m_requests.at(i))) {
+            shownSettled = shownSettled || (i == 0 && m_showing);
+            settled.append({m_requests.takeAt(i), *given});
+        } else {
+            ++i;
+        }
+    }
+    if (settled.isEmpty())
+        return;
+    if (shownSettled) {
+        m_showing = false;
+        if (m_requests.isEmpty())
+            emit barDone();
+    }
+    for (const auto& [request, granted] : settled)
+        emit answered(request, granted, true);
+    showNext();
+}
+
 void PermissionQueue::pageGone()
 {
     if (m_requests.isEmpty())

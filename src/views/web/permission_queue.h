@@ -27,7 +27,8 @@ struct PermissionRequest {
 // tab is in front), later ones wait behind it. An answer the user gives is the
 // user's; a question still open when its page goes (a navigation, a replaced
 // page, the tab closed) is refused, unanswered. The page withdrawing a
-// question drops it. No engine here: the page asks and applies the answer.
+// question drops it, and an answer the user gives another tab answers a
+// question like it here. No engine here: the page asks and applies the answer.
 class PermissionQueue : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +45,9 @@ public:
     // The user's answer to the question on show.
     void answer(bool granted);
     void setTabShown(bool shown);
+    // The remembered answers changed (another tab's question was answered):
+    // every question one answers now goes, the one on show included.
+    void answersChanged();
     // Every question left is refused, unanswered.
     void pageGone();
 

@@ -11,7 +11,7 @@
 namespace zv {
 
 PreparedPage::PreparedPage(QUrl address, WebProfile& profile, QWidget& window,
-                           PermissionStore* permissions)
+                           SitePermissions* permissions)
     : m_address(std::move(address))
     , m_profile(profile)
     , m_window(&window)

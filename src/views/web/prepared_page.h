@@ -11,7 +11,7 @@ class QWidget;
 
 namespace zv {
 
-class PermissionStore;
+class SitePermissions;
 class WebPage;
 class WebProfile;
 
@@ -26,7 +26,7 @@ class PreparedPage : public QObject {
     Q_OBJECT
 public:
     PreparedPage(QUrl address, WebProfile& profile, QWidget& window,
-                 PermissionStore* permissions = nullptr);
+                 SitePermissions* permissions = nullptr);
     ~PreparedPage() override;
 
     const QUrl& address() const { return m_address; }
@@ -42,7 +42,7 @@ private:
     QUrl m_address;
     WebProfile& m_profile;
     QPointer<QWidget> m_window;
-    PermissionStore* m_permissions;
+    SitePermissions* m_permissions;
     QWebEngineView* m_view = nullptr;
 };
 

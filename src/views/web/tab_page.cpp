@@ -10,6 +10,7 @@
 #include "utils/navigation.h"
 #include "views/web/page_dialog.h"
 #include "views/web/print_job.h"
+#include "views/web/site_permissions.h"
 #include "views/web/web_page.h"
 
 #include <QDataStream>
@@ -60,9 +61,14 @@ TabPage::TabPage(WebViewModel& tab, WebProfile& profile, QWidget& host, PageStar
     , m_outcome(m_timers)
     , m_permissions(with.permissions)
     , m_permissionQueue([this](const PermissionRequest& request) {
-        return m_permissions ? m_permissions->answer(request.host(), request.ask) : std::nullopt;
+        return m_permissions ? m_permissions->store().answer(request.host(), request.ask)
+                             : std::nullopt;
     })
 {
+    // An answer given in another tab answers this tab's question like it.
+    if (m_permissions)
+        connect(&m_permissions->store(), &PermissionStore::changed, &m_permissionQueue,
+                &PermissionQueue::answersChanged);
     connect(&m_permissionQueue, &PermissionQueue::answered, this,
             [this](const PermissionRequest& request, bool granted, bool byUser) {
                 if (m_page)

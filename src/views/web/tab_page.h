@@ -18,7 +18,7 @@ class QWidget;
 namespace zv {
 
 class NetworkReachability;
-class PermissionStore;
+class SitePermissions;
 class WebPage;
 class WebProfile;
 class WebViewModel;
@@ -49,8 +49,9 @@ struct TabPageCollaborators {
     const TimerSource* timers = &TimerSource::system();
     // Tells when the network is back; none: the countdown alone.
     NetworkReachability* network = nullptr;
-    // The user's remembered answers to pages' requests; none refuses them all.
-    PermissionStore* permissions = nullptr;
+    // The user's answers to pages' requests, on the engine's side; none
+    // refuses them all.
+    SitePermissions* permissions = nullptr;
     SaveSession saveSession = {};
 };
 
@@ -153,7 +154,7 @@ private:
     QWebEngineView* m_view = nullptr;
     WebPage* m_page = nullptr;
     LoadOutcome m_outcome;
-    PermissionStore* m_permissions;
+    SitePermissions* m_permissions;
     PermissionQueue m_permissionQueue;
     // History steps asked for before the page's first load ended.
     int m_pendingSteps = 0;

@@ -1,9 +1,9 @@
 #include "views/web/web_page.h"
 
-#include "services/permission_store.h"
 #include "utils/log.h"
 #include "utils/navigation.h"
 #include "views/web/print_job.h"
+#include "views/web/site_permissions.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -39,42 +39,6 @@ QString leaveQuestion()
         "Are you sure you want to leave this page? Changes that you made may not be saved.");
 }
 
-std::optional<PermissionAsk> askOf(QWebEnginePage::Feature feature)
-{
-    switch (feature) {
-    case QWebEnginePage::Notifications:
-        return PermissionAsk::Notifications;
-    case QWebEnginePage::MediaVideoCapture:
-        return PermissionAsk::Camera;
-    case QWebEnginePage::MediaAudioCapture:
-        return PermissionAsk::Microphone;
-    case QWebEnginePage::MediaAudioVideoCapture:
-        return PermissionAsk::CameraAndMicrophone;
-    case QWebEnginePage::Geolocation:
-        return PermissionAsk::Location;
-    case QWebEnginePage::DesktopVideoCapture:
-    case QWebEnginePage::DesktopAudioVideoCapture:
-        return PermissionAsk::ScreenShare;
-    case QWebEnginePage::MouseLock:
-        break;
-    }
-    return std::nullopt;
-}
-
-QWebEnginePage::PermissionPolicy policyOf(bool granted)
-{
-    return granted ? QWebEnginePage::PermissionGrantedByUser
-                   : QWebEnginePage::PermissionDeniedByUser;
-}
-
-QUrl originOf(const QString& host)
-{
-    QUrl origin;
-    origin.setScheme(QStringLiteral("https"));
-    origin.setHost(host);
-    return origin;
-}
-
 } // namespace
 
 void WebPage::setFileChooser(FileChooser chooser)
@@ -82,7 +46,7 @@ void WebPage::setFileChooser(FileChooser chooser)
     fileChooser() = std::move(chooser);
 }
 
-WebPage::WebPage(QWebEngineProfile* profile, QObject* parent, PermissionStore* permissions)
+WebPage::WebPage(QWebEngineProfile* profile, QObject* parent, SitePermissions* permissions)
     : QWebEnginePage(profile, parent)
     , m_permissions(permissions)
 {
@@ -134,25 +98,19 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent, PermissionStore* p
             emit documentTitleChanged(title);
     });
     // Notifications, location, camera, microphone and screen capture: asked
-    // once of the user through the tab's bar, for the page's own origin only.
+    // of the user through the tab's bar, for the page's own origin only.
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             &WebPage::onPermissionRequested);
     connect(this, &QWebEnginePage::featurePermissionRequestCanceled, this,
             [this](const QUrl& origin, Feature feature) {
-                if (const std::optional<PermissionAsk> ask = askOf(feature))
-                    emit permissionWithdrawn({origin, *ask, int(feature)});
+                if (!m_permissions)
+                    return;
+                if (const std::optional<PermissionRequest> request =
+                        m_permissions->withdrawn(*this, origin, feature))
+                    emit permissionWithdrawn(*request);
             });
-    if (m_permissions) {
-        // Forgotten here, asked again next time; the engine's copy goes too.
-        connect(permissions, &PermissionStore::forgotten, this,
-                [this](const QString& host, SiteFeature feature) {
-                    if (feature == SiteFeature::Notifications)
-                        setFeaturePermission(originOf(host), Notifications, PermissionUnknown);
-                    else if (feature == SiteFeature::Location)
-                        setFeaturePermission(originOf(host), Geolocation, PermissionUnknown);
-                });
-        tellRememberedAnswers();
-    }
+    if (m_permissions)
+        m_permissions->pageMade(*this);
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             [this](RenderProcessTerminationStatus status, int) {
                 if (status != NormalTerminationStatus)
@@ -254,8 +212,6 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
         m_dialogsStopped = false;
         m_dialogBurst.reset();
         emit loadBegan(info.url());
-        // After the questions of the page before have been refused.
-        tellRememberedAnswers();
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         allowPrintRequests();
@@ -301,73 +257,21 @@ void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, cons
 
 void WebPage::onPermissionRequested(const QUrl& origin, Feature feature)
 {
-    const std::optional<PermissionAsk> ask = askOf(feature);
-    if (!ask || !m_permissions || m_refusesRequests || !isOwnOrigin(origin)) {
-        qCDebug(lcWeb).noquote() << QStringLiteral("Permission refused: %1 - %2")
-                                        .arg(int(feature))
-                                        .arg(pageText(origin.toString()));
-        refuseOnce(origin, feature);
+    if (!m_permissions) {
+        SitePermissions::refuseAlone(*this, origin, feature);
         return;
     }
-    if (const std::optional<bool> remembered = m_permissions->answer(origin.host(), *ask)) {
-        setFeaturePermission(origin, feature, policyOf(*remembered));
-        return;
-    }
-    emit permissionRequested({origin, *ask, int(feature)});
-}
-
-bool WebPage::isOwnOrigin(const QUrl& origin) const
-{
-    const QUrl page = url();
-    return origin.scheme() == QLatin1String("https") && origin.host() == page.host()
-           && origin.port(443) == page.port(443) && !origin.host().isEmpty()
-           && isAllowedDomain(origin.toString(QUrl::FullyEncoded));
-}
-
-void WebPage::refuseOnce(const QUrl& origin, Feature feature)
-{
-    setFeaturePermission(origin, feature, PermissionDeniedByUser);
-    // The engine keeps a refused notification or location for the whole
-    // profile; one nobody answered must not read "denied" on the next page,
-    // nor undo what the user answered that origin elsewhere.
-    if (feature != Notifications && feature != Geolocation)
-        return;
-    const std::optional<PermissionAsk> ask = askOf(feature);
-    const std::optional<bool> kept =
-        m_permissions && ask ? m_permissions->answer(origin.host(), *ask) : std::nullopt;
-    if (kept && isAllowedDomain(origin.toString(QUrl::FullyEncoded)))
-        setFeaturePermission(origin, feature, policyOf(*kept));
-    else
-        setFeaturePermission(origin, feature, PermissionUnknown);
+    if (const std::optional<PermissionRequest> request =
+            m_permissions->requested(*this, origin, feature, m_refusesRequests))
+        emit permissionRequested(*request);
 }
 
 void WebPage::answerPermission(const PermissionRequest& request, bool granted, bool remember)
 {
-    const auto feature = Feature(request.feature);
-    if (!remember || !m_permissions) {
-        refuseOnce(request.origin, feature);
-        return;
-    }
-    // The camera and microphone asked together are remembered as each.
-    const QList<SiteFeature> features = featuresOf(request.ask);
-    for (SiteFeature each : features)
-        m_permissions->remember(request.host(), each, granted);
-    setFeaturePermission(request.origin, feature, policyOf(granted));
-}
-
-void WebPage::tellRememberedAnswers()
-{
-    // Only notifications and the location: the engine answers
-    // Notification.permission and navigator.permissions from what it holds.
-    // A capture answer it takes only for the request in front of it.
-    const QList<RememberedAnswer> answers =
-        m_permissions ? m_permissions->answers() : QList<RememberedAnswer>();
-    for (const RememberedAnswer& answer : answers) {
-        if (answer.feature == SiteFeature::Notifications)
-            setFeaturePermission(originOf(answer.host), Notifications, policyOf(answer.granted));
-        else if (answer.feature == SiteFeature::Location)
-            setFeaturePermission(originOf(answer.host), Geolocation, policyOf(answer.granted));
-    }
+    if (m_permissions)
+        m_permissions->answer(*this, request, granted, remember);
+    else
+        SitePermissions::refuseAlone(*this, request.origin, Feature(request.feature));
 }
 
 bool WebPage::askUser(PageDialog::Kind kind, const QUrl& origin, const QString& text,

@@ -18,7 +18,7 @@ class QWebEngineCertificateError;
 
 namespace zv {
 
-class PermissionStore;
+class SitePermissions;
 
 // Owns every hook into the engine for one tab: it decides navigations, new
 // windows, certificates and full screen, logs console lines and HTTP errors, and
@@ -26,9 +26,10 @@ class PermissionStore;
 class WebPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    // `permissions`: the user's remembered answers; none refuses every request.
+    // `permissions`: the engine's side of the user's answers; none refuses every
+    // request.
     explicit WebPage(QWebEngineProfile* profile, QObject* parent = nullptr,
-                     PermissionStore* permissions = nullptr);
+                     SitePermissions* permissions = nullptr);
 
     // How long after a stopped navigation a download of its address still
     // counts as that navigation's file.
@@ -111,12 +112,6 @@ private:
     void onFullScreen(QWebEngineFullScreenRequest request);
     static void onCertificateError(QWebEngineCertificateError error);
     void onPermissionRequested(const QUrl& origin, Feature feature);
-    // The page's main-frame origin, a platform one: the only one that may ask.
-    bool isOwnOrigin(const QUrl& origin) const;
-    // Refuses once, leaving nothing in the engine's memory.
-    void refuseOnce(const QUrl& origin, Feature feature);
-    // The remembered answers the engine can hold before a page asks.
-    void tellRememberedAnswers();
     // Shows one of the page's dialogs; false when it was refused or not shown.
     bool askUser(PageDialog::Kind kind, const QUrl& origin, const QString& text, QString* value);
 
@@ -138,7 +133,7 @@ private:
     bool m_refusesRequests = false;
     // Stop was asked since the latest load ended.
     bool m_stopAsked = false;
-    QPointer<PermissionStore> m_permissions;
+    QPointer<SitePermissions> m_permissions;
 };
 
 } // namespace zv
