@@ -14,15 +14,18 @@ class QStackedWidget;
 
 namespace zv {
 
+class AppBadge;
 class BrowserModel;
 class BrowserScreen;
 class DeepLinkSource;
+class DesktopNotifications;
 class MessageBar;
 class NetworkReachability;
 class PermissionStore;
 class ServiceFlags;
 class SystemAppearance;
 class ThemeModel;
+class UnseenNotifications;
 class WebProfile;
 
 // What the root works with besides its models.
@@ -45,6 +48,9 @@ struct ZVBrowserAppCollaborators {
     // Writes the session file before a reopened tab's list reaches the engine;
     // none: no session file is kept.
     SaveSession saveSession;
+    // Where the count of unseen notifications shows (the app's icon); none:
+    // nowhere.
+    AppBadge* badge = nullptr;
 };
 
 // The root view: owns the one BrowserModel, hosts the browser screen (the only
@@ -69,10 +75,17 @@ public:
     // Whether the theme in force is the dark one.
     bool isDarkThemeApplied() const { return m_darkApplied; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void applyTheme();
     // The settings page over the browser screen, until it closes with its result.
     void pushSettings();
+    // Tells which tab's page the user has in front: none while the settings
+    // page covers the browser screen.
+    void followShownTab();
+    void followNotifications(DesktopNotifications& notifications);
 
     ThemeModel& m_theme;
     SystemAppearance& m_appearance;
@@ -83,6 +96,7 @@ private:
     WebProfile* m_profile;
     PermissionStore* m_permissions = nullptr;
     BrowserScreen* m_browserScreen = nullptr;
+    UnseenNotifications* m_unseen;
     bool m_darkApplied = false;
     bool m_themeApplied = false;
 };
