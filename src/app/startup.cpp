@@ -3,6 +3,7 @@
 #include "app/notification_clicks.h"
 #include "app/session_tracker.h"
 #include "app/zv_browser_app.h"
+#include "platform/app_badge.h"
 #include "platform/deep_link_source.h"
 #include "platform/desktop_notifications.h"
 #include "platform/first_frame.h"
@@ -61,6 +62,8 @@ void Startup::run()
     collaborators.deepLinks = m_links;
     collaborators.timers = m_timers;
     collaborators.network = &m_network;
+    m_badge.reset(AppBadge::createForPlatform());
+    collaborators.badge = m_badge.get();
     // Loading the system's backend (a plugin, a bus or a netlink socket) waits
     // for the first frame too.
     afterFirstFrame(m_window, false, [this] {

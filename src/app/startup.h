@@ -15,6 +15,7 @@ class QMainWindow;
 
 namespace zv {
 
+class AppBadge;
 class DeepLinkSource;
 class SessionKeeper;
 class SessionTracker;
@@ -50,6 +51,8 @@ private:
     WindowManager m_windowManager;
     ThemeModel m_themeModel;
     std::unique_ptr<WebProfile> m_webProfile;
+    // The count of unseen notifications on the app's icon.
+    std::unique_ptr<AppBadge> m_badge;
     // What the tabs hear of the network; the system's watcher tells it once loaded.
     NetworkReachability m_network;
     std::unique_ptr<NetworkReachability> m_systemNetwork;

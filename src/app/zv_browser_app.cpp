@@ -5,6 +5,9 @@
 #include "models/browser_model.h"
 #include "models/service_flags.h"
 #include "models/theme_model.h"
+#include "models/unseen_notifications.h"
+#include "platform/app_badge.h"
+#include "platform/desktop_notifications.h"
 #include "platform/freed_memory.h"
 #include "platform/system_appearance.h"
 #include "platform/web_profile.h"
@@ -33,6 +36,7 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
     , m_screens(new QStackedWidget(this))
     , m_messageBar(new MessageBar(this))
     , m_profile(collaborators.profile)
+    , m_unseen(new UnseenNotifications(*m_browserModel, this))
 {
     setObjectName(QStringLiteral("root"));
     setWindowTitle(QStringLiteral("Zarvona Uz"));
@@ -96,6 +100,16 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
         if (m_settingsPage)
             m_settingsPage->leave();
     });
+    connect(m_browserScreen, &BrowserScreen::shownTabChanged, this, &ZVBrowserApp::followShownTab);
+    connect(m_screens, &QStackedWidget::currentChanged, this, &ZVBrowserApp::followShownTab);
+    followShownTab();
+    if (m_profile && m_profile->notifications())
+        followNotifications(*m_profile->notifications());
+    if (AppBadge* badge = collaborators.badge) {
+        connect(
+            m_browserModel, &BrowserModel::unseenNotificationsChanged, badge,
+            [model = m_browserModel, badge] { badge->showCount(model->unseenNotifications()); });
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -110,8 +124,35 @@ ZVBrowserApp::ZVBrowserApp(ThemeModel& theme, SystemAppearance& appearance,
 
 ZVBrowserApp::~ZVBrowserApp()
 {
-    // The screens refer to the model: let them go first.
+    // The screens refer to the model: let them go first, telling nobody here.
+    m_screens->disconnect(this);
+    m_browserScreen->disconnect(this);
     delete m_screens;
+}
+
+void ZVBrowserApp::followNotifications(DesktopNotifications& notifications)
+{
+    connect(&notifications, &DesktopNotifications::delivered, m_unseen,
+            &UnseenNotifications::delivered);
+    connect(&notifications, &DesktopNotifications::settled, m_unseen,
+            &UnseenNotifications::settled);
+    // Cleared stored data: the pages start afresh, and their notifications have
+    // left the desktop.
+    connect(m_profile, &WebProfile::profileReplaced, m_unseen, &UnseenNotifications::dropAll);
+}
+
+void ZVBrowserApp::followShownTab()
+{
+    m_unseen->setShownTab(
+        m_screens->currentWidget() == m_browserScreen ? m_browserScreen->shownTab() : nullptr);
+}
+
+bool ZVBrowserApp::event(QEvent* event)
+{
+    // Handed down from the window to the widgets in it.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        m_unseen->setWindowActive(event->type() == QEvent::WindowActivate);
+    return QWidget::event(event);
 }
 
 void ZVBrowserApp::pushSettings()

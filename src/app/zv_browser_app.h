@@ -16,9 +16,11 @@ class QStackedWidget;
 
 namespace zv {
 
+class AppBadge;
 class BrowserModel;
 class BrowserScreen;
 class DeepLinkSource;
+class DesktopNotifications;
 class MessageBar;
 class NetworkReachability;
 class PermissionStore;
@@ -27,6 +29,7 @@ class ServiceFlags;
 class SettingsScreen;
 class SystemAppearance;
 class ThemeModel;
+class UnseenNotifications;
 class WebProfile;
 
 // What the root works with besides its models.
@@ -49,6 +52,9 @@ struct ZVBrowserAppCollaborators {
     // Writes the session file before a reopened tab's list reaches the engine;
     // none: no session file is kept.
     SaveSession saveSession;
+    // Where the count of unseen notifications shows (the app's icon); none:
+    // nowhere.
+    AppBadge* badge = nullptr;
 };
 
 // The root view: owns the one BrowserModel, hosts the browser screen (the only
@@ -76,10 +82,17 @@ public:
     // Whether the theme in force is the dark one.
     bool isDarkThemeApplied() const { return m_darkApplied; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void applyTheme();
     // The settings page over the browser screen, until it closes with its result.
     void pushSettings();
+    // Tells which tab's page the user has in front: none while the settings
+    // page covers the browser screen.
+    void followShownTab();
+    void followNotifications(DesktopNotifications& notifications);
 
     ThemeModel& m_theme;
     SystemAppearance& m_appearance;
@@ -93,6 +106,7 @@ private:
     std::unique_ptr<PreparedPage> m_preparedPage;
     BrowserScreen* m_browserScreen = nullptr;
     QPointer<SettingsScreen> m_settingsPage;
+    UnseenNotifications* m_unseen;
     bool m_darkApplied = false;
     bool m_themeApplied = false;
 };

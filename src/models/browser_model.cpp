@@ -58,6 +58,14 @@ WebViewModel* BrowserModel::lastUsedTab(const QUrl& origin) const
     return found;
 }
 
+int BrowserModel::unseenNotifications() const
+{
+    int total = 0;
+    for (const WebViewModel* tab : m_tabs)
+        total += tab->unseenNotifications();
+    return total;
+}
+
 void BrowserModel::markUsed(WebViewModel* tab)
 {
     if (tab)
@@ -105,6 +113,8 @@ WebViewModel* BrowserModel::addTab(const QString& address)
         emit fullscreenChanged(on);
         emit changed();
     });
+    connect(tab, &WebViewModel::unseenNotificationsChanged, this,
+            &BrowserModel::unseenNotificationsChanged);
     m_tabs.append(tab);
     m_currentIndex = int(m_tabs.size()) - 1;
     emit tabAdded(tab);
@@ -125,6 +135,7 @@ void BrowserModel::closeTab(int index)
         return;
     const Before was = before();
     WebViewModel* tab = m_tabs.takeAt(index);
+    const bool hadUnseen = tab->unseenNotifications() > 0;
     m_lastUse.remove(tab);
     dispose(tab);
     const int n = int(m_tabs.size());
@@ -135,6 +146,8 @@ void BrowserModel::closeTab(int index)
     else if (m_currentIndex > index)
         --m_currentIndex;
     emit tabClosed(tab);
+    if (hadUnseen)
+        emit unseenNotificationsChanged();
     tellCurrentAndHeader(was);
 }
 
@@ -150,12 +163,15 @@ void BrowserModel::switchTab(int index)
 void BrowserModel::closeAllTabs()
 {
     const Before was = before();
+    const bool hadUnseen = unseenNotifications() > 0;
     for (WebViewModel* tab : std::as_const(m_tabs))
         dispose(tab);
     m_tabs.clear();
     m_lastUse.clear();
     m_currentIndex = -1;
     emit allTabsClosed();
+    if (hadUnseen)
+        emit unseenNotificationsChanged();
     tellCurrentAndHeader(was);
 }
 

@@ -32,6 +32,8 @@ public:
     // Of the open tabs at this origin (scheme, host and port), the one that was
     // current last; none when no tab there is open.
     WebViewModel* lastUsedTab(const QUrl& origin) const;
+    // The unseen notifications of all open tabs together.
+    int unseenNotifications() const;
 
     // Opens a tab and makes it current; at the limit gives the current tab.
     WebViewModel* addTab(const QString& address);
@@ -51,6 +53,9 @@ signals:
     // The current tab's full screen, which the header follows.
     void fullscreenChanged(bool on);
     void headerVisibilityChanged(bool visible);
+    // The sum of unseen notifications may have changed: a tab's own changed, or
+    // a tab that had some closed.
+    void unseenNotificationsChanged();
     // After every operation that notifies, once, whatever it changed.
     void changed();
 

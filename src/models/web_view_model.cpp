@@ -52,4 +52,30 @@ void WebViewModel::setFullscreen(bool on)
     emit changed();
 }
 
+void WebViewModel::addUnseenNotification(const QString& key)
+{
+    if (m_unseen.contains(key))
+        return;
+    m_unseen.insert(key);
+    emit unseenNotificationsChanged();
+    emit changed();
+}
+
+void WebViewModel::dropUnseenNotification(const QString& key)
+{
+    if (!m_unseen.remove(key))
+        return;
+    emit unseenNotificationsChanged();
+    emit changed();
+}
+
+void WebViewModel::clearUnseenNotifications()
+{
+    if (m_unseen.isEmpty())
+        return;
+    m_unseen.clear();
+    emit unseenNotificationsChanged();
+    emit changed();
+}
+
 } // namespace zv

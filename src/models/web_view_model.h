@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
+#include <QString>
 #include <QUrl>
 
 #include <optional>
@@ -36,9 +38,19 @@ public:
     const QByteArray& restoredHistory() const { return m_restoredHistory; }
     void setRestoredHistory(QByteArray history) { m_restoredHistory = std::move(history); }
 
+    // The page's notifications that reached the desktop while the user was not
+    // looking at this tab, by the key the desktop adapter gives each. Kept for
+    // the running app only. Each change notifies; a call that changes nothing
+    // does not.
+    int unseenNotifications() const { return int(m_unseen.size()); }
+    void addUnseenNotification(const QString& key);
+    void dropUnseenNotification(const QString& key);
+    void clearUnseenNotifications();
+
 signals:
     void changed();
     void fullscreenChanged(bool on);
+    void unseenNotificationsChanged();
 
 private:
     QString m_id;
@@ -49,6 +61,7 @@ private:
     bool m_isLoading = false;
     bool m_isFullscreen = false;
     QByteArray m_restoredHistory;
+    QSet<QString> m_unseen;
 };
 
 } // namespace zv

@@ -27,6 +27,12 @@ public:
     static DesktopNotifications* createForPlatform(QObject* parent = nullptr);
 
 signals:
+    // A notification reached the desktop, anew or in place of one with the same
+    // tag; `key` names it, the same for its replacements.
+    void delivered(const QString& key, const QUrl& origin);
+    // The user clicked it, or its page closed it (told before `activated`). One
+    // the desktop closed by itself, or the user dismissed there, is not.
+    void settled(const QString& key);
     // The user clicked a notification of this origin; its page was told first.
     void activated(const QUrl& origin);
 

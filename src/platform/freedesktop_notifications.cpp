@@ -74,6 +74,7 @@ namespace zv {
 // wanted, and goes once the service has answered the call under way.
 struct FreedesktopNotifications::Shown {
     std::unique_ptr<QWebEngineNotification> page;
+    QString key;    // what the app knows it by
     uint id = 0;    // the service's, once it answered
     QString sender; // the service's unique name on the bus, from its answer
     bool sending = false;
@@ -113,6 +114,7 @@ void FreedesktopNotifications::show(std::unique_ptr<QWebEngineNotification> noti
     if (!shown) {
         m_shown.push_back(std::make_unique<Shown>());
         shown = m_shown.back().get();
+        shown->key = QString::number(++m_lastKey);
     }
     shown->page = std::move(notification);
     shown->shownToPage = false;
@@ -211,6 +213,7 @@ void FreedesktopNotifications::answered(Shown* shown, QDBusPendingCallWatcher* c
     }
     if (!std::exchange(shown->shownToPage, true))
         shown->page->show();
+    emit delivered(shown->key, shown->page->origin());
 }
 
 void FreedesktopNotifications::closedByPage(Shown* shown)
@@ -219,6 +222,7 @@ void FreedesktopNotifications::closedByPage(Shown* shown)
     // tells this entry nothing more meanwhile.
     shown->page->disconnect(this);
     shown->page.release()->deleteLater();
+    emit settled(shown->key);
     if (shown->sending)
         return;
     if (shown->id)
@@ -271,7 +275,9 @@ void FreedesktopNotifications::onActionInvoked(uint id, const QString& action,
     if (!shown || message.service() != shown->sender || action != defaultAction)
         return;
     const QUrl origin = shown->page->origin();
+    const QString key = shown->key;
     shown->page->click();
+    emit settled(key);
     emit activated(origin);
 }
 

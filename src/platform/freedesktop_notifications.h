@@ -51,6 +51,7 @@ private:
     // reads markup in it ("body-markup"), and shown as it is elsewhere.
     bool m_capabilitiesKnown = false;
     bool m_escapeBody = true;
+    quint64 m_lastKey = 0;
 };
 
 } // namespace zv

@@ -91,10 +91,12 @@ void MacNotifications::show(std::unique_ptr<QWebEngineNotification> notification
             [[UNUserNotificationCenter currentNotificationCenter]
                 removeDeliveredNotificationsWithIdentifiers:@[ identifier.toNSString() ]];
             closed->deleteLater();
+            emit settled(identifier);
         }
     });
     m_shown.insert(identifier, page);
     page->show();
+    emit delivered(identifier, page->origin());
 }
 
 void MacNotifications::remove(const QString& identifier)
@@ -117,6 +119,7 @@ void MacNotifications::clicked(const QString& identifier)
         return;
     const QUrl origin = page->origin();
     page->click();
+    emit settled(identifier);
     emit activated(origin);
 }
 

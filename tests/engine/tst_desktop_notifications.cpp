@@ -60,6 +60,8 @@ public:
         , chosen(onBus)
     {
         connect(onBus, &DesktopNotifications::activated, this, &DesktopNotifications::activated);
+        connect(onBus, &DesktopNotifications::delivered, this, &DesktopNotifications::delivered);
+        connect(onBus, &DesktopNotifications::settled, this, &DesktopNotifications::settled);
     }
     void show(std::unique_ptr<QWebEngineNotification> notification) override
     {
@@ -159,6 +161,13 @@ private slots:
         const std::unique_ptr<QWebEnginePage> page = openPage();
         QVERIFY(page);
         QSignalSpy activated(notifications, &DesktopNotifications::activated);
+        QSignalSpy delivered(notifications, &DesktopNotifications::delivered);
+        QStringList settledBeforeActivated;
+        const auto settledConnection =
+            connect(notifications, &DesktopNotifications::settled, this, [&](const QString& key) {
+                if (activated.isEmpty())
+                    settledBeforeActivated << key;
+            });
         const int before = int(m_service->notifies().size());
         notify(*page, QStringLiteral("Yangi buyurtma"), QStringLiteral("<b>12</b> & 3 dona"),
                QString(), QStringLiteral("/belgi.png"));
@@ -182,14 +191,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(page->title().contains(QStringLiteral("click:Yangi buyurtma")),
                                  wait);
         QCOMPARE(activated.size(), 1);
+        // The one clicked is told as done with, before the click's own word.
+        QCOMPARE(delivered.size(), 1);
+        QCOMPARE(settledBeforeActivated, (QStringList{delivered.first().first().toString()}));
         QCOMPARE(activated.first().first().toUrl(), origin);
         QCOMPARE(page->title().count(QStringLiteral("click:")), 1);
+        disconnect(settledConnection);
     }
 
     void aTaggedNotificationReplacesTheShownOne()
     {
         const std::unique_ptr<QWebEnginePage> page = openPage();
         QVERIFY(page);
+        QSignalSpy delivered(notifications, &DesktopNotifications::delivered);
         const int before = int(m_service->notifies().size());
         notify(*page, QStringLiteral("Buyurtma 1"), QStringLiteral("bir"),
                QStringLiteral("buyurtmalar"));
@@ -202,6 +216,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_service->notifies().size(), before + 2, wait);
         QCOMPARE(lastNotify().replacesId, first);
         QCOMPARE(lastNotify().summary, QStringLiteral("Buyurtma 2"));
+        // One notification on the desktop, under one key.
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 2, wait);
+        QCOMPARE(delivered.at(1).first(), delivered.at(0).first());
 
         // Untagged ones never replace each other.
         notify(*page, QStringLiteral("Xabar"), QStringLiteral("uch"));
@@ -228,20 +245,30 @@ private slots:
         QFETCH(bool, byPage);
         const std::unique_ptr<QWebEnginePage> page = openPage();
         QVERIFY(page);
+        QSignalSpy delivered(notifications, &DesktopNotifications::delivered);
+        QSignalSpy settled(notifications, &DesktopNotifications::settled);
         const int before = int(m_service->notifies().size());
         notify(*page, QStringLiteral("Yopiladi"), QStringLiteral("matn"));
         QTRY_COMPARE_WITH_TIMEOUT(m_service->notifies().size(), before + 1, wait);
         const uint id = lastNotify().id;
         QTRY_VERIFY_WITH_TIMEOUT(page->title().contains(QStringLiteral("show:Yopiladi")), wait);
+        QCOMPARE(delivered.size(), 1);
+        QCOMPARE(delivered.first().at(1).toUrl(), origin);
+        const QString key = delivered.first().first().toString();
 
         if (byPage) {
             page->runJavaScript(QStringLiteral("last.close()"));
             QTRY_VERIFY_WITH_TIMEOUT(m_service->closes().contains(id), wait);
+            // Done with: no longer waiting for the user's eye.
+            QCOMPARE(settled.size(), 1);
+            QCOMPARE(settled.first().first().toString(), key);
         } else {
             m_service->dismiss(id);
             QTRY_VERIFY_WITH_TIMEOUT(page->title().contains(QStringLiteral("close:Yopiladi")),
                                      wait);
             QVERIFY(!m_service->closes().contains(id));
+            // Gone from the desktop by itself, which is not seeing it.
+            QCOMPARE(settled.size(), 0);
         }
         // Gone on both sides: a click on it reaches nobody.
         QSignalSpy activated(notifications, &DesktopNotifications::activated);

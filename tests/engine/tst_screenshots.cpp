@@ -108,6 +108,30 @@ private slots:
         save(app.window, QStringLiteral("browser-three-tabs"));
     }
 
+    // Two background tabs with notifications the user has not seen: the tab
+    // strip alone, with their dots.
+    void tabsWithUnseenNotifications()
+    {
+        AppHarness app({1440, 900});
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window));
+        for (const ServiceEntry& service : productionServices())
+            app.screen().openService(service.url, service.name);
+        app.model().switchTab(0);
+        QVERIFY(app.waitForPage(productionServices().at(0).url));
+        app.model().tabs().at(1)->addUnseenNotification(QStringLiteral("1"));
+        app.model().tabs().at(1)->addUnseenNotification(QStringLiteral("2"));
+        app.model().tabs().at(2)->addUnseenNotification(QStringLiteral("3"));
+        QCursor::setPos(app.window.screen()->geometry().bottomRight());
+        QTest::qWait(300);
+        const QWidget* strip = app.window.findChild<QWidget*>(QStringLiteral("tabStrip"));
+        QVERIFY(strip);
+        // The strip's own width would cut nothing: the tabs end early.
+        const QRect box(strip->mapTo(&app.window, QPoint(0, 0)), QSize(560, strip->height()));
+        const QPixmap shot = app.window.screen()->grabWindow(app.window.winId(), box.x(), box.y(),
+                                                             box.width(), box.height() + 3);
+        QVERIFY(shot.save(m_folder.filePath(QStringLiteral("tab-strip-unseen.png"))));
+    }
+
     // A page asks to send notifications: the bar under the header.
     void permissionBar()
     {

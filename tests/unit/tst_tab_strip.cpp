@@ -226,6 +226,40 @@ private slots:
             QAccessible::queryAccessibleInterface(first->closeButton())->text(QAccessible::Name),
             QStringLiteral("Tabni yopish"));
     }
+
+    void screenReadersHearHowManyNotificationsATabHasUnseen_data()
+    {
+        QTest::addColumn<int>("unseen");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("none") << 0 << u"Savdo"_s;
+        QTest::newRow("one") << 1 << u"Savdo, 1 ta yangi bildirishnoma"_s;
+        QTest::newRow("two") << 2 << u"Savdo, 2 ta yangi bildirishnoma"_s;
+    }
+
+    void screenReadersHearHowManyNotificationsATabHasUnseen()
+    {
+        QFETCH(int, unseen);
+        QFETCH(QString, name);
+        test::ScreenFixture f;
+        f.screen->openService(f.url(1), u"Savdo"_s);
+        f.openTabs(1);
+        WebViewModel* tab = f.model.tabs().constFirst();
+        DesktopTab* item = strip(f)->items().constFirst();
+        const int plainWidth = item->width();
+        for (int i = 0; i < unseen; ++i)
+            tab->addUnseenNotification(QString::number(i));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QCOMPARE(item->showsUnseenDot(), unseen > 0);
+        // The dot takes room of its own beside the label.
+        QCOMPARE(item->width() > plainWidth, unseen > 0);
+
+        tab->clearUnseenNotifications();
+        QCOMPARE(accessible->text(QAccessible::Name), u"Savdo"_s);
+        QVERIFY(!item->showsUnseenDot());
+        QCOMPARE(item->width(), plainWidth);
+    }
 };
 
 ZV_TEST_MAIN(TestTabStrip, QApplication)

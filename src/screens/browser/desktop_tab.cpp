@@ -19,6 +19,9 @@ constexpr int closeGap = 4;
 constexpr int closeSize = 20;
 constexpr int paddingRight = 6;
 constexpr qreal cornerRadius = 10;
+constexpr int dotSize = 8;
+constexpr int dotGap = 5;
+constexpr int dotLightness = 100;
 
 // Screen readers meet each tab as a page tab, named by its label and selected
 // while active.
@@ -32,7 +35,7 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name)
-            return tab()->label();
+            return tab()->spokenName();
         return QAccessibleWidget::text(kind);
     }
 
@@ -93,6 +96,13 @@ QString DesktopTab::labelFor(const WebViewModel& tab)
     return text.isEmpty() ? QStringLiteral("Yangi tab") : text;
 }
 
+QString DesktopTab::spokenName() const
+{
+    if (m_unseen == 0)
+        return m_label;
+    return QStringLiteral("%1, %2 ta yangi bildirishnoma").arg(m_label).arg(m_unseen);
+}
+
 void DesktopTab::setActive(bool active)
 {
     if (active == m_active)
@@ -122,19 +132,22 @@ void DesktopTab::refresh()
     // A tab shows only its label: the page's progress and loading changes notify
     // too, and a repaint for nothing would compose the whole window again.
     const QString label = labelFor(*m_tab);
-    if (label == m_label && !m_activeChanged)
+    const int unseen = m_tab->unseenNotifications();
+    if (label == m_label && unseen == m_unseen && !m_activeChanged)
         return;
     m_activeChanged = false;
-    if (label != m_label) {
+    if (label != m_label || unseen != m_unseen) {
         m_label = label;
+        m_unseen = unseen;
         setToolTip(label);
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
     // A little slack: the advance is rounded, and a label that fits must not elide.
     const int textWidth = QFontMetrics(labelFont()).horizontalAdvance(m_label) + 2;
-    const int natural =
-        paddingLeft + markSize + markGap + textWidth + closeGap + closeSize + paddingRight;
+    const int dotRoom = m_unseen > 0 ? dotGap + dotSize : 0;
+    const int natural = paddingLeft + markSize + markGap + textWidth + dotRoom + closeGap
+                        + closeSize + paddingRight;
     setFixedSize(std::clamp(natural, minimumWidth, maximumWidth), tabHeight);
     update();
 }
@@ -142,7 +155,8 @@ void DesktopTab::refresh()
 QRect DesktopTab::labelRect() const
 {
     const int left = paddingLeft + markSize + markGap;
-    const int right = width() - paddingRight - closeSize - closeGap;
+    const int dotRoom = m_unseen > 0 ? dotGap + dotSize : 0;
+    const int right = width() - paddingRight - closeSize - closeGap - dotRoom;
     return {left, 0, std::max(0, right - left), height()};
 }
 
@@ -181,8 +195,22 @@ void DesktopTab::paintEvent(QPaintEvent*)
     painter.setFont(labelFont());
     painter.setPen(QColor::fromRgba(m_active ? 0xFF333333 : 0xFF666666));
     const QRect text = labelRect();
-    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(m_label, Qt::ElideRight, text.width()));
+    const QString shown = painter.fontMetrics().elidedText(m_label, Qt::ElideRight, text.width());
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, shown);
+
+    if (m_unseen > 0) {
+        // Right after the label, in the header's accent (its palette hands it
+        // down), no lighter than the label's grey: a pale accent would not show
+        // on a tab it tints.
+        const int textRight =
+            text.left() + std::min(text.width(), painter.fontMetrics().horizontalAdvance(shown));
+        const QRectF dot(textRight + dotGap, (height() - dotSize) / 2.0, dotSize, dotSize);
+        const QColor accent = palette().color(QPalette::Window);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromHsl(accent.hslHue(), accent.hslSaturation(),
+                                         std::min(accent.lightness(), dotLightness)));
+        painter.drawEllipse(dot);
+    }
 
     if (showsKeyboardFocus(*this))
         paintFocusRing(painter, box, 6);

@@ -11,7 +11,8 @@ class WebViewModel;
 
 // One tab of the header's tab strip, pressed like any of the app's self-drawn
 // buttons. It repaints on its own tab's notifications; whether it is the active
-// tab is decided by the strip.
+// tab is decided by the strip. A dot in the header's accent colour after the
+// label says that the tab's page has notifications the user has not seen.
 class DesktopTab : public Pressable {
     Q_OBJECT
 public:
@@ -30,6 +31,11 @@ public:
     bool isActive() const { return m_active; }
     void setActive(bool active);
     const QString& label() const { return m_label; }
+    // The label, and how many of the tab's notifications are unseen, if any:
+    // what a screen reader says ("Savdo, 2 ta yangi bildirishnoma").
+    QString spokenName() const;
+    // Whether the tab shows its dot for unseen notifications.
+    bool showsUnseenDot() const { return m_unseen > 0; }
     IconButton* closeButton() const { return m_close; }
 
 signals:
@@ -51,6 +57,7 @@ private:
     bool m_active = false;
     bool m_activeChanged = false;
     QString m_label;
+    int m_unseen = 0;
     IconButton* m_close;
 };
 
