@@ -86,6 +86,10 @@ void StartupTasks::_loadStartPage()
 
 std::optional<ServiceEntry> StartupTasks::startService(const QString& id) const
 {
+    // A tab the user opened in the pause (from a card, the menu) is what they
+    // asked to see, as an early link's is.
+    if (!m_earlyLink && !m_model.tabs().isEmpty())
+        m_earlyLink = m_model.currentTab();
     const bool unlocked = m_flags.isAdminUnlocked();
     const std::optional<ServiceEntry> entry = startPageEntry(id, m_flags.isTestMode(), unlocked);
     if (entry && (id != QLatin1String("admin") || unlocked))

@@ -26,7 +26,9 @@ namespace zv {
 namespace {
 
 // Page zoom stays at 1.0: Ctrl+wheel and pinch would change it.
+// A QObject of its own, so that findChild can tell whether a widget has one.
 class ZoomBlocker final : public QObject {
+    Q_OBJECT
 public:
     using QObject::QObject;
 
@@ -503,3 +505,5 @@ void TabPage::print()
 }
 
 } // namespace zv
+
+#include "tab_page.moc"

@@ -25,6 +25,15 @@ namespace {
 // The engine's code for a load cut short (net::ERR_ABORTED).
 constexpr int abortedLoad = -3;
 
+// Qt WebEngine 6.8 follows a page's redirect with the request headers the
+// navigation computes, the profile's agent among them, whatever the interceptor
+// set: a platform page reached through a redirect would go without the token.
+// There the redirect is loaded as a navigation of its own instead. Qt 6.4 keeps
+// the first request's agent.
+constexpr bool followedRedirectsLoseTheToken = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+// As the engine's own limit of redirects in one navigation.
+constexpr int maxReissuedRedirects = 20;
+
 WebPage::FileChooser& fileChooser()
 {
     static WebPage::FileChooser chooser;
@@ -134,6 +143,14 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
 {
     // Subframes go through the same decision as the main frame.
     if (decideNavigation(url) == NavigationDecision::Allow) {
+        if (followedRedirectsLoseTheToken && isMainFrame && type == NavigationTypeRedirect
+            && m_reissuedRedirects < maxReissuedRedirects) {
+            ++m_reissuedRedirects;
+            m_reissuing = url;
+            QMetaObject::invokeMethod(
+                this, [this, url] { load(url); }, Qt::QueuedConnection);
+            return false;
+        }
         if (isMainFrame) {
             m_navigating = url;
             m_navigationSettles.stop();
@@ -205,6 +222,15 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
             m_navigationSettles.start();
         else if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
             m_navigating.clear();
+    }
+    if (!m_reissuing.isEmpty()) {
+        // The refused redirect's end is no end: its target loads next.
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        if (info.url() == m_reissuing)
+            m_reissuing.clear();
+    } else if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        m_reissuedRedirects = 0;
     }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:

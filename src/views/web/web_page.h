@@ -124,6 +124,10 @@ private:
     // download may still turn out to be it: until it showed a page or failed,
     // or a little after it stopped (the engine may tell of the file after that).
     QUrl m_navigating;
+    // A redirect of the page loaded as a navigation of its own, until that starts;
+    // and how many in a row.
+    QUrl m_reissuing;
+    int m_reissuedRedirects = 0;
     QTimer m_navigationSettles;
     // Three requests in a burst offer to stop the page's further ones.
     RequestBurst m_dialogBurst;
