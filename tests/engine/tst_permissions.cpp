@@ -119,6 +119,18 @@ QString outcomeOf(TabHarness& harness)
     return harness.runScript(QStringLiteral("window.outcome")).toString();
 }
 
+// Clicks a frame of another host that fills the page until the page hears
+// from it: a frame's first clicks may reach the page before the frame.
+bool clickFrameUntilHeard(TabHarness& harness)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        harness.click();
+        if (QTest::qWaitFor([&] { return outcomeOf(harness) != QLatin1String("none"); }, 2000))
+            return true;
+    }
+    return false;
+}
+
 bool barShows(const TabHarness& harness)
 {
     return harness.tab->permissionBar() && harness.tab->permissionBar()->isVisible();
@@ -137,7 +149,8 @@ constexpr bool pickerAsks = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
 
 ScreenPicker* pickerOf(const TabHarness& harness)
 {
-    auto* picker = harness.tab->view()->findChild<ScreenPicker*>();
+    // Over the window, as every overlay dialog.
+    auto* picker = harness.tab->view()->window()->findChild<ScreenPicker*>();
     return picker && picker->isVisible() ? picker : nullptr;
 }
 
@@ -304,7 +317,10 @@ private slots:
         QVERIFY(harness->waitForLoadEnd());
         QTRY_VERIFY(harness->tab->hasJoinedView());
         QTRY_VERIFY(harness->tab->view()->focusProxy());
-        harness->click();
+        if (answer == QLatin1String("iframe"))
+            QVERIFY(clickFrameUntilHeard(*harness));
+        else
+            harness->click();
 
         if (answer == QLatin1String("iframe")) {
             QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(*harness), seen, 20000);
@@ -602,7 +618,10 @@ private slots:
         QTRY_VERIFY(harness->tab->hasJoinedView());
         QTRY_VERIFY(harness->tab->view()->focusProxy());
         QWebEngineProfile* profile = harness->page()->profile();
-        harness->click();
+        if (framed)
+            QVERIFY(clickFrameUntilHeard(*harness));
+        else
+            harness->click();
         const auto listed = [&] {
             QStringList names;
             for (const RememberedAnswer& each : answers.store->answers())
