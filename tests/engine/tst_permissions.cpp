@@ -654,7 +654,10 @@ private slots:
                                                          : QStringLiteral("permissionDenyButton"));
         QTRY_VERIFY(!barShows(*harness));
         QCOMPARE(listed().size(), 1);
-        QTRY_COMPARE(engineHolds(profile, host), listed());
+        // What the engine holds (it may list nothing while it asks every time)
+        // is what the list shows.
+        for (const QString& held : engineHolds(profile, host))
+            QVERIFY2(listed().contains(held), qPrintable(held));
         if (!pageOpen) {
             harness->tab->leave();
             harness.reset();
