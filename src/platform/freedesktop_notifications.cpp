@@ -23,6 +23,10 @@ const QString openLabel = QStringLiteral("Ochish");
 // As SLOT() would spell them. The last argument tells who sent the signal.
 const char* const actionInvokedSlot = "1onActionInvoked(uint,QString,QDBusMessage)";
 const char* const notificationClosedSlot = "1onNotificationClosed(uint,uint,QDBusMessage)";
+const char* const nameOwnerChangedSlot =
+    "1onNameOwnerChanged(QString,QString,QString,QDBusMessage)";
+const QString busService = QStringLiteral("org.freedesktop.DBus");
+const QString busPath = QStringLiteral("/org/freedesktop/DBus");
 // Larger page icons are scaled down: the whole image travels in the call.
 constexpr int largestIcon = 256;
 
@@ -122,7 +126,7 @@ void FreedesktopNotifications::show(std::unique_ptr<QWebEngineNotification> noti
             [this, shown] { closedByPage(shown); });
     if (shown->sending)
         shown->resend = true;
-    else if (!m_capabilitiesKnown)
+    else if (!m_capabilitiesKnown || !m_ownerKnown)
         shown->waiting = true;
     else
         send(*shown);
@@ -138,6 +142,7 @@ void FreedesktopNotifications::askCapabilities()
                   actionInvokedSlot);
     m_bus.connect(QString(), path, service, QStringLiteral("NotificationClosed"), this,
                   notificationClosedSlot);
+    askOwner();
     const QDBusMessage call =
         QDBusMessage::createMethodCall(service, path, service, QStringLiteral("GetCapabilities"));
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, callTimeoutMs), this);
@@ -148,20 +153,54 @@ void FreedesktopNotifications::askCapabilities()
                 if (!reply.isError())
                     m_escapeBody = reply.value().contains(QStringLiteral("body-markup"));
                 m_capabilitiesKnown = true;
-                // Whatever came meanwhile; without a service each call fails
-                // and says so.
-                std::vector<Shown*> waiting;
-                for (const auto& entry : m_shown) {
-                    if (std::exchange(entry->waiting, false))
-                        waiting.push_back(entry.get());
-                }
-                for (Shown* shown : waiting) {
-                    if (shown->page)
-                        send(*shown);
-                    else
-                        forget(shown);
-                }
+                sendWaiting();
             });
+}
+
+void FreedesktopNotifications::askOwner()
+{
+    m_bus.connect(QString(), busPath, busService, QStringLiteral("NameOwnerChanged"), this,
+                  nameOwnerChangedSlot);
+    QDBusMessage call = QDBusMessage::createMethodCall(busService, busPath, busService,
+                                                       QStringLiteral("GetNameOwner"));
+    call << service;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, callTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* answer) {
+                answer->deleteLater();
+                const QDBusPendingReply<QString> reply = *answer;
+                // A change the bus announced meanwhile is newer.
+                if (!reply.isError() && m_owner.isEmpty())
+                    m_owner = reply.value();
+                m_ownerKnown = true;
+                sendWaiting();
+            });
+}
+
+void FreedesktopNotifications::onNameOwnerChanged(const QString& name, const QString&,
+                                                  const QString& newOwner,
+                                                  const QDBusMessage& message)
+{
+    if (name == service && message.service() == busService)
+        m_owner = newOwner;
+}
+
+void FreedesktopNotifications::sendWaiting()
+{
+    if (!m_capabilitiesKnown || !m_ownerKnown)
+        return;
+    // Whatever came meanwhile; without a service each call fails and says so.
+    std::vector<Shown*> waiting;
+    for (const auto& entry : m_shown) {
+        if (std::exchange(entry->waiting, false))
+            waiting.push_back(entry.get());
+    }
+    for (Shown* shown : waiting) {
+        if (shown->page)
+            send(*shown);
+        else
+            forget(shown);
+    }
 }
 
 void FreedesktopNotifications::send(Shown& shown)
@@ -202,6 +241,8 @@ void FreedesktopNotifications::answered(Shown* shown, QDBusPendingCallWatcher* c
     }
     shown->id = reply.value();
     shown->sender = reply.reply().service();
+    if (shown->sender.isEmpty())
+        shown->sender = m_owner;
     if (!shown->page) {
         closeOnDesktop(shown->id);
         forget(shown);

@@ -33,6 +33,8 @@ private slots:
     // Connected by name: QtDBus delivers signals only to slots.
     void onActionInvoked(uint id, const QString& action, const QDBusMessage& message);
     void onNotificationClosed(uint id, uint reason, const QDBusMessage& message);
+    void onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner,
+                            const QDBusMessage& message);
 
 private:
     struct Shown;
@@ -41,6 +43,9 @@ private:
     void closedByPage(Shown* shown);
     void closeOnDesktop(uint id);
     void askCapabilities();
+    void askOwner();
+    // Sends what waited for the capabilities and the owner.
+    void sendWaiting();
     Shown* find(uint id) const;
     void forget(Shown* shown);
 
@@ -52,6 +57,10 @@ private:
     bool m_capabilitiesKnown = false;
     bool m_escapeBody = true;
     quint64 m_lastKey = 0;
+    // The service's unique name on the bus, as the bus tells it: the sender of
+    // its signals. (Qt 6.8 gives a reply from it without its sender.)
+    QString m_owner;
+    bool m_ownerKnown = false;
 };
 
 } // namespace zv

@@ -90,6 +90,14 @@ QWebEngineProfile* WebProfile::createProfile(const QString& folder)
     const QString storageName =
         m_generation++ == 0 ? name : name + u'-' + QString::number(m_generation);
     auto* profile = new QWebEngineProfile(storageName, this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The user's answers live in the app's own store, the one "Ruxsatlar"
+    // lists: the engine keeps none on disk and answers no request by itself,
+    // and holds in memory only what it is told. Set before anything makes the
+    // profile's permission manager.
+    profile->setPersistentPermissionsPolicy(
+        QWebEngineProfile::PersistentPermissionsPolicy::AskEveryTime);
+#endif
     profile->setPersistentStoragePath(folder);
     profile->setCachePath(folder + QStringLiteral("/cache"));
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);

@@ -30,9 +30,11 @@ std::optional<std::chrono::microseconds> parseStoredTime(const QString& text)
     const QTime time(number(4), number(5), number(6));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    const QDateTime local(date, time, Qt::LocalTime);
-    if (!local.isValid())
-        return std::nullopt; // a time skipped by a daylight-saving change
+    // Local time. A time skipped by a daylight-saving change is none: Qt 6.4
+    // makes it invalid, later Qt moves it past the change.
+    const QDateTime local(date, time);
+    if (!local.isValid() || local.date() != date || local.time() != time)
+        return std::nullopt;
     const qint64 fraction = match.captured(7).leftJustified(6, u'0').toLongLong();
     return std::chrono::milliseconds(local.toMSecsSinceEpoch())
            + std::chrono::microseconds(fraction);

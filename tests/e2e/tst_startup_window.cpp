@@ -1,6 +1,9 @@
 #include "test_environment.h"
 
 #include "app/startup.h"
+#include "app/zv_browser_app.h"
+#include "models/browser_model.h"
+#include "models/web_view_model.h"
 #include "platform/deep_link_source.h"
 #include "platform/termination_signals.h"
 #include "platform/user_agent.h"
@@ -139,8 +142,14 @@ private slots:
 
         startup.root()->browserScreen().openService(QStringLiteral("https://zarvona.test/"),
                                                     QStringLiteral("Savdo"));
-        QTRY_VERIFY(window.findChild<QWebEngineView*>());
-        auto* view = window.findChild<QWebEngineView*>();
+        // The view of the tab opened here: the start page may open its own beside it.
+        const QString tabId = startup.root()->browserModel().currentTab()->id();
+        const auto tabView = [&] {
+            auto* tab = window.findChild<QWidget*>(QStringLiteral("webview_") + tabId);
+            return tab ? tab->findChild<QWebEngineView*>() : nullptr;
+        };
+        QTRY_VERIFY(tabView());
+        auto* view = tabView();
         QTRY_VERIFY_WITH_TIMEOUT(view->isVisible() && view->window() == &window, 10000);
         QTest::qWait(500);
         QCOMPARE(remade, 0);

@@ -251,7 +251,7 @@ private slots:
         app.screen().openService(platform + QStringLiteral("/form"), QStringLiteral("Savdo"));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/form")));
         const QString formTab = app.model().currentTab()->id();
-        QApplication::setActiveWindow(&app.window);
+        app.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&app.window));
         QVERIFY(app.focusPage());
         const QString typed = QStringLiteral("document.getElementById('name').value");
@@ -291,7 +291,7 @@ private slots:
         if (back == QLatin1String("strip")) {
             backToTheForm();
         } else if (back == QLatin1String("Ctrl+Tab")) {
-            QApplication::setActiveWindow(&app.window);
+            app.window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&app.window));
             QTest::keyClick(&app.window, Qt::Key_Tab, Qt::ControlModifier);
         } else {

@@ -156,7 +156,7 @@ private slots:
         const int keeping = int(app.model().currentIndex());
         if (background)
             QVERIFY(openOther());
-        QApplication::setActiveWindow(&app.window);
+        app.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&app.window));
 
         QPointer<PrintJob> job;

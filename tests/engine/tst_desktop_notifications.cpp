@@ -1,6 +1,7 @@
 #include "engine_environment.h"
 #include "fake_notification_service.h"
 #include "log_capture.h"
+#include "page_permissions.h"
 
 #include "platform/application_naming.h"
 #include "platform/freedesktop_notifications.h"
@@ -95,13 +96,7 @@ private:
     {
         auto page = std::make_unique<QWebEnginePage>(profile().profile());
         QWebEnginePage* raw = page.get();
-        connect(raw, &QWebEnginePage::featurePermissionRequested, raw,
-                [raw](const QUrl& from, QWebEnginePage::Feature feature) {
-                    raw->setFeaturePermission(from, feature,
-                                              feature == QWebEnginePage::Notifications
-                                                  ? QWebEnginePage::PermissionGrantedByUser
-                                                  : QWebEnginePage::PermissionDeniedByUser);
-                });
+        allowOnlyNotifications(*raw);
         QSignalSpy loaded(raw, &QWebEnginePage::loadFinished);
         raw->load(QUrl(pageAddress));
         if (!loaded.wait(wait) || !loaded.first().first().toBool())

@@ -86,7 +86,7 @@ private slots:
         app.screen().openService(platform + u"/drawing"_s, u"Chizmakor"_s);
         QVERIFY(app.waitForPage(platform + u"/drawing"_s));
         const QString drawingTab = app.model().currentTab()->id();
-        QApplication::setActiveWindow(&app.window);
+        app.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&app.window));
         QSignalSpy messages(&app.root->messageBar(), &MessageBar::messageShown);
 

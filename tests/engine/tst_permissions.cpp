@@ -5,11 +5,16 @@
 #include "platform/web_profile.h"
 #include "services/permission_store.h"
 #include "views/web/permission_bar.h"
+#include "views/web/screen_picker.h"
 #include "views/web/site_permissions.h"
 
+#include <QListWidget>
 #include <QMutex>
 #include <QPushButton>
 #include <QtTest>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
 
 #include <memory>
 
@@ -114,6 +119,18 @@ QString outcomeOf(TabHarness& harness)
     return harness.runScript(QStringLiteral("window.outcome")).toString();
 }
 
+// Clicks a frame of another host that fills the page until the page hears
+// from it: a frame's first clicks may reach the page before the frame.
+bool clickFrameUntilHeard(TabHarness& harness)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        harness.click();
+        if (QTest::qWaitFor([&] { return outcomeOf(harness) != QLatin1String("none"); }, 2000))
+            return true;
+    }
+    return false;
+}
+
 bool barShows(const TabHarness& harness)
 {
     return harness.tab->permissionBar() && harness.tab->permissionBar()->isVisible();
@@ -125,6 +142,62 @@ void press(TabHarness& harness, const QString& name)
     QVERIFY(button);
     QTRY_VERIFY(button->isEnabled());
     button->click();
+}
+
+// Qt 6.8 lets the user choose the screen: its picker asks instead of the bar.
+constexpr bool pickerAsks = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
+ScreenPicker* pickerOf(const TabHarness& harness)
+{
+    // Over the window, as every overlay dialog.
+    auto* picker = harness.tab->view()->window()->findChild<ScreenPicker*>();
+    return picker && picker->isVisible() ? picker : nullptr;
+}
+
+// Chooses the first screen and shares it, or cancels.
+void pick(TabHarness& harness, bool share)
+{
+    ScreenPicker* picker = pickerOf(harness);
+    QVERIFY(picker);
+    QCOMPARE(picker->windowTitle(), QStringLiteral("Ekranni ko'rsatish"));
+    if (!share) {
+        QCOMPARE(picker->cancelButton()->text(), QStringLiteral("Bekor qilish"));
+        picker->cancelButton()->click();
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(picker->list()->count() > 0, 20000);
+    picker->list()->setCurrentRow(0);
+    QCOMPARE(picker->shareButton()->text(), QStringLiteral("Ko'rsatish"));
+    QTRY_VERIFY(picker->shareButton()->isEnabled());
+    picker->shareButton()->click();
+}
+
+// What the engine's profile holds for a host, as the store writes it (6.8:
+// the profile lists its answers).
+QStringList engineHolds([[maybe_unused]] QWebEngineProfile* profile,
+                        [[maybe_unused]] const QString& host)
+{
+    QStringList held;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    for (const QWebEnginePermission& each : profile->listAllPermissions()) {
+        if (each.origin().host() != host)
+            continue;
+        const QString name =
+            each.permissionType() == QWebEnginePermission::PermissionType::Notifications
+                ? QStringLiteral("notifications")
+            : each.permissionType() == QWebEnginePermission::PermissionType::Geolocation
+                ? QStringLiteral("location")
+                : QStringLiteral("other");
+        const QString state =
+            each.state() == QWebEnginePermission::State::Granted  ? QStringLiteral("granted")
+            : each.state() == QWebEnginePermission::State::Denied ? QStringLiteral("denied")
+                                                                  : QStringLiteral("ask");
+        if (state != QLatin1String("ask"))
+            held << name + u'=' + state;
+    }
+#endif
+    held.sort();
+    return held;
 }
 
 // What the page's origin reads in navigator.permissions.
@@ -204,17 +277,20 @@ private slots:
         };
         for (const Feature& f : features) {
             const QString kind = QString::fromLatin1(f.kind);
+            // The same rows, answered in the picker.
+            const char* by =
+                pickerAsks && kind == QLatin1String("screen") ? " (6.8: in the picker)" : "";
             QStringList granted, denied;
             for (const char* each : f.stored) {
                 const QString name = QString::fromLatin1(each);
                 granted << name + QStringLiteral("=granted");
                 denied << name + QStringLiteral("=denied");
             }
-            QTest::addRow("%s allowed", f.kind)
+            QTest::addRow("%s allowed%s", f.kind, by)
                 << kind << QStringLiteral("allow") << QString::fromLatin1(f.granted) << granted;
-            QTest::addRow("%s denied", f.kind)
+            QTest::addRow("%s denied%s", f.kind, by)
                 << kind << QStringLiteral("deny") << QString::fromLatin1(f.denied) << denied;
-            QTest::addRow("%s unanswered, tab closed", f.kind)
+            QTest::addRow("%s unanswered, tab closed%s", f.kind, by)
                 << kind << QStringLiteral("close") << QString() << QStringList();
             QTest::addRow("%s from a frame of another host", f.kind)
                 << kind << QStringLiteral("iframe") << QString::fromLatin1(f.denied)
@@ -241,11 +317,27 @@ private slots:
         QVERIFY(harness->waitForLoadEnd());
         QTRY_VERIFY(harness->tab->hasJoinedView());
         QTRY_VERIFY(harness->tab->view()->focusProxy());
-        harness->click();
+        if (answer == QLatin1String("iframe"))
+            QVERIFY(clickFrameUntilHeard(*harness));
+        else
+            harness->click();
 
         if (answer == QLatin1String("iframe")) {
             QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(*harness), seen, 20000);
             QVERIFY(!harness->tab->permissionBar());
+            QVERIFY(!pickerOf(*harness));
+        } else if (pickerAsks && kind == QLatin1String("screen")) {
+            QTRY_VERIFY_WITH_TIMEOUT(pickerOf(*harness), 20000);
+            QVERIFY(!barShows(*harness));
+            QCOMPARE(outcomeOf(*harness), QStringLiteral("asked"));
+            if (answer == QLatin1String("close")) {
+                harness->tab->leave();
+                harness.reset();
+            } else {
+                pick(*harness, answer == QLatin1String("allow"));
+                QTRY_VERIFY(!pickerOf(*harness));
+                QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(*harness), seen, 20000);
+            }
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(barShows(*harness), 20000);
             QCOMPARE(harness->tab->permissionBar()->text(),
@@ -435,9 +527,21 @@ private slots:
     }
 
     // Sharing the screen is asked at every request: the second request of the
-    // same page asks again, and nothing is kept.
+    // same page asks again, and nothing is kept. Qt 6.4 asks in the bar; 6.8
+    // in the picker, where "Bekor qilish" refuses.
+    void screenAskedEveryTime_data()
+    {
+        QTest::addColumn<bool>("inPicker");
+        QTest::newRow("the bar asks (Qt 6.4)") << false;
+        QTest::newRow("the picker asks (Qt 6.8)") << true;
+    }
+
     void screenAskedEveryTime()
     {
+        QFETCH(bool, inPicker);
+        if (inPicker != pickerAsks)
+            QSKIP(inPicker ? "Qt WebEngine 6.4 has no screen picker: the bar asks"
+                           : "Qt WebEngine 6.8 asks in the screen picker, not the bar");
         const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
         Answers answers;
         TabHarness harness(QStringLiteral("https://%1/ask?kind=screen").arg(host), QSize{800, 600},
@@ -446,16 +550,123 @@ private slots:
         QTRY_VERIFY(harness.tab->view()->focusProxy());
         for (int request = 0; request < 2; ++request) {
             harness.click();
-            QTRY_VERIFY_WITH_TIMEOUT(barShows(harness), 20000);
-            QCOMPARE(harness.tab->permissionBar()->text(),
-                     PermissionBar::question(host, PermissionAsk::ScreenShare));
-            press(harness, QStringLiteral("permissionAllowButton"));
+            if (inPicker) {
+                QTRY_VERIFY_WITH_TIMEOUT(pickerOf(harness), 20000);
+                QVERIFY(!barShows(harness));
+                pick(harness, true);
+                QTRY_VERIFY(!pickerOf(harness));
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(barShows(harness), 20000);
+                QCOMPARE(harness.tab->permissionBar()->text(),
+                         PermissionBar::question(host, PermissionAsk::ScreenShare));
+                press(harness, QStringLiteral("permissionAllowButton"));
+                QTRY_VERIFY(!barShows(harness));
+            }
             QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(harness), QStringLiteral("tracks:1"), 20000);
-            QTRY_VERIFY(!barShows(harness));
+        }
+        if (inPicker) {
+            // A third request asks again, and "Bekor qilish" shares nothing.
+            harness.click();
+            QTRY_VERIFY_WITH_TIMEOUT(pickerOf(harness), 20000);
+            pick(harness, false);
+            QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(harness), QStringLiteral("error:NotAllowedError"),
+                                      20000);
+            QVERIFY(!pickerOf(harness));
         }
         QVERIFY(answers.store->answers().isEmpty());
         QVERIFY(answers.store->waitForWrites(std::chrono::seconds(10)));
         QVERIFY(answers.disk.entries.isEmpty());
+    }
+
+    // Qt 6.8's profile lists the answers it holds: never one the app's list
+    // lacks, after an answer, a refusal nobody gave, a foreign frame's
+    // request, or "Bekor qilish" with a page of the site open or none.
+    void engineHoldsOnlyListedAnswers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("answer"); // allow, deny, close, iframe
+        QTest::addColumn<bool>("pageOpen");  // when forgotten
+        for (const char* kind : {"notifications", "location"}) {
+            for (const char* answer : {"allow", "deny"}) {
+                QTest::addRow("%s %s, forgotten with the page open", kind, answer)
+                    << QString::fromLatin1(kind) << QString::fromLatin1(answer) << true;
+                QTest::addRow("%s %s, forgotten with no page open", kind, answer)
+                    << QString::fromLatin1(kind) << QString::fromLatin1(answer) << false;
+            }
+            QTest::addRow("%s unanswered, tab closed", kind)
+                << QString::fromLatin1(kind) << QStringLiteral("close") << false;
+            QTest::addRow("%s from a frame of another host", kind)
+                << QString::fromLatin1(kind) << QStringLiteral("iframe") << false;
+        }
+    }
+
+    void engineHoldsOnlyListedAnswers()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, answer);
+        QFETCH(bool, pageOpen);
+        if (!pickerAsks)
+            QSKIP("Qt WebEngine 6.4 cannot list the answers its profile holds");
+        const QString host = QStringLiteral("r%1.zarvona.test").arg(++m_row);
+        const bool framed = answer == QLatin1String("iframe");
+        Answers answers;
+        auto harness = std::make_unique<TabHarness>(
+            QStringLiteral("https://%1%2?kind=%3")
+                .arg(host, framed ? QStringLiteral("/framed") : QStringLiteral("/ask"), kind),
+            QSize{800, 600}, PageStart::Now, answers.forTabs());
+        QVERIFY(harness->waitForLoadEnd());
+        QTRY_VERIFY(harness->tab->hasJoinedView());
+        QTRY_VERIFY(harness->tab->view()->focusProxy());
+        QWebEngineProfile* profile = harness->page()->profile();
+        if (framed)
+            QVERIFY(clickFrameUntilHeard(*harness));
+        else
+            harness->click();
+        const auto listed = [&] {
+            QStringList names;
+            for (const RememberedAnswer& each : answers.store->answers())
+                if (each.host == host)
+                    names << (each.feature == SiteFeature::Notifications
+                                  ? QStringLiteral("notifications")
+                                  : QStringLiteral("location"))
+                                 + (each.granted ? QStringLiteral("=granted")
+                                                 : QStringLiteral("=denied"));
+            names.sort();
+            return names;
+        };
+        if (framed) {
+            QTRY_VERIFY_WITH_TIMEOUT(outcomeOf(*harness).startsWith(u'e')
+                                         || outcomeOf(*harness).startsWith(u'r'),
+                                     20000);
+            QCOMPARE(engineHolds(profile, QStringLiteral("boshqa.zarvona.test")), QStringList());
+            QCOMPARE(engineHolds(profile, host), QStringList());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(barShows(*harness), 20000);
+        if (answer == QLatin1String("close")) {
+            harness->tab->leave();
+            harness.reset();
+            QTRY_COMPARE(engineHolds(profile, host), QStringList());
+            QCOMPARE(listed(), QStringList());
+            return;
+        }
+        press(*harness, answer == QLatin1String("allow") ? QStringLiteral("permissionAllowButton")
+                                                         : QStringLiteral("permissionDenyButton"));
+        QTRY_VERIFY(!barShows(*harness));
+        QCOMPARE(listed().size(), 1);
+        // What the engine holds (it may list nothing while it asks every time)
+        // is what the list shows.
+        for (const QString& held : engineHolds(profile, host))
+            QVERIFY2(listed().contains(held), qPrintable(held));
+        if (!pageOpen) {
+            harness->tab->leave();
+            harness.reset();
+        }
+        answers.store->forget(host, kind == QLatin1String("notifications")
+                                        ? SiteFeature::Notifications
+                                        : SiteFeature::Location);
+        QCOMPARE(listed(), QStringList());
+        QTRY_COMPARE(engineHolds(profile, host), QStringList());
     }
 
     // Two tabs of one host ask the same: one going leaves the other's question
@@ -519,14 +730,22 @@ private slots:
         TabHarness harness(QStringLiteral("https://%1/withFrame?kind=camera").arg(host),
                            QSize{800, 600}, PageStart::Now, answers.forTabs());
         QVERIFY(harness.waitForLoadEnd());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QSignalSpy engineAsked(harness.page(), &QWebEnginePage::permissionRequested);
+        const auto hostOf = [](const QVariant& asked) {
+            return asked.value<QWebEnginePermission>().origin().host();
+        };
+#else
         QSignalSpy engineAsked(harness.page(), &QWebEnginePage::featurePermissionRequested);
+        const auto hostOf = [](const QVariant& asked) { return asked.toUrl().host(); };
+#endif
         QVERIFY(harness.runScript(QStringLiteral("ask(); true")).toBool());
         QTRY_VERIFY_WITH_TIMEOUT(barShows(harness), 20000);
         QVERIFY(
             harness.runScript(QStringLiteral("frames[0].postMessage('ask', '*'); true")).toBool());
         const auto frameAsked = [&] {
-            return std::any_of(engineAsked.cbegin(), engineAsked.cend(), [](const auto& args) {
-                return args.at(0).toUrl().host() == QLatin1String("boshqa.zarvona.test");
+            return std::any_of(engineAsked.cbegin(), engineAsked.cend(), [&](const auto& args) {
+                return hostOf(args.at(0)) == QLatin1String("boshqa.zarvona.test");
             });
         };
         QTRY_VERIFY_WITH_TIMEOUT(frameAsked(), 20000);

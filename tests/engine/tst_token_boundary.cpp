@@ -18,6 +18,13 @@ const QString platform = QStringLiteral("https://zarvona.test");
 const QString otherPlatformHost = QStringLiteral("hamkor.zarvona.test");
 const QString foreignHost = QStringLiteral("foreign.example");
 
+// Qt WebEngine 6.4 asks the interceptor about a WebSocket handshake but drops the
+// agent it sets; 6.8 sends it.
+constexpr bool handshakeLosesTheAgent = QT_VERSION < QT_VERSION_CHECK(6, 8, 0);
+// Qt WebEngine 6.8 follows a page's or a frame's redirect with the profile's
+// agent; 6.4 keeps the first request's.
+constexpr bool followedRedirectsLoseTheAgent = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
 PlatformResponse withOpenCors(PlatformResponse response)
 {
     // Lets fetch and XHR read the answer wherever the request came from.
@@ -178,6 +185,16 @@ private slots:
         server().route(QStringLiteral("*"), QStringLiteral("/chain"), [](const PlatformRequest&) {
             return redirectTo(302, QStringLiteral("https://hamkor.zarvona.test/bounce-302"));
         });
+        // platform -> the same host
+        server().route(QStringLiteral("*"), QStringLiteral("/moved-here"),
+                       [](const PlatformRequest&) {
+                           return redirectTo(302, QStringLiteral("https://zarvona.test/start"));
+                       });
+        server().route(
+            QStringLiteral("*"), QStringLiteral("/framed-moved"), [](const PlatformRequest&) {
+                return PlatformResponse::html("<title>Ramka</title>"
+                                              "<iframe src='https://zarvona.test/moved'></iframe>");
+            });
         // platform -> another platform host, where the chain ends
         server().route(QStringLiteral("*"), QStringLiteral("/moved"), [](const PlatformRequest&) {
             return redirectTo(302, QStringLiteral("https://hamkor.zarvona.test/start"));
@@ -266,7 +283,7 @@ private slots:
         QTest::newRow("service worker and its request")
             << QStringLiteral("service worker") << on(home, "/sw.js")
             << QList<Expected>{at(home, "/sw.js"), at(otherPlatformHost, "/from-service-worker")};
-        QTest::newRow("websocket handshake")
+        QTest::newRow("websocket handshake (without the token on Qt 6.4)")
             << QStringLiteral("websocket") << QStringLiteral("wss://hamkor.zarvona.test/socket")
             << QList<Expected>{at(otherPlatformHost, "/socket")};
     }
@@ -281,7 +298,7 @@ private slots:
             QTRY_VERIFY2(!requestsFor(expected).isEmpty(),
                          qPrintable(expected.method + u' ' + expected.host + expected.path));
             for (const PlatformRequest& request : requestsFor(expected)) {
-                if (kind == QLatin1String("websocket"))
+                if (kind == QLatin1String("websocket") && handshakeLosesTheAgent)
                     QEXPECT_FAIL("",
                                  "Qt WebEngine 6.4 asks the interceptor about a WebSocket "
                                  "handshake, but the User-Agent it sets never reaches the "
@@ -335,9 +352,9 @@ private slots:
         requestInPage(kind, unique(QStringLiteral("https://chizmakor.zarvona.test") + path));
         QTRY_COMPARE(server().countOf(foreignHost, QStringLiteral("/bounced")), 1);
         QEXPECT_FAIL("",
-                     "Qt WebEngine 6.4 follows a subresource's redirect before the interceptor "
-                     "sees it, with the first request's headers: the platform's own redirect "
-                     "takes the token to the host it names",
+                     "Qt WebEngine (6.4 and 6.8) follows a subresource's redirect before the "
+                     "interceptor sees it, with the first request's headers: the platform's own "
+                     "redirect takes the token to the host it names",
                      Continue);
         QCOMPARE(server().requestsTo(foreignHost).first().userAgent, bareAgent);
     }
@@ -346,22 +363,37 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QStringList>("pageLoads"); // host and path of each page load
+        QTest::addColumn<bool>("frameRedirect");
         QTest::newRow("page") << platform + QStringLiteral("/start")
-                              << QStringList{QStringLiteral("zarvona.test/start")};
+                              << QStringList{QStringLiteral("zarvona.test/start")} << false;
         QTest::newRow("redirect to another platform host")
             << platform + QStringLiteral("/moved")
             << QStringList{QStringLiteral("zarvona.test/moved"),
-                           QStringLiteral("hamkor.zarvona.test/start")};
+                           QStringLiteral("hamkor.zarvona.test/start")}
+            << false;
+        QTest::newRow("redirect on the same host")
+            << platform + QStringLiteral("/moved-here")
+            << QStringList{QStringLiteral("zarvona.test/moved-here"),
+                           QStringLiteral("zarvona.test/start")}
+            << false;
         QTest::newRow("frame of another platform host")
             << platform + QStringLiteral("/framed")
             << QStringList{QStringLiteral("zarvona.test/framed"),
-                           QStringLiteral("hamkor.zarvona.test/tell")};
+                           QStringLiteral("hamkor.zarvona.test/tell")}
+            << false;
+        QTest::newRow("frame redirected to another platform host (without the token on Qt 6.8)")
+            << platform + QStringLiteral("/framed-moved")
+            << QStringList{QStringLiteral("zarvona.test/framed-moved"),
+                           QStringLiteral("zarvona.test/moved"),
+                           QStringLiteral("hamkor.zarvona.test/start")}
+            << true;
     }
 
     void pageLoadsOfThePlatformCarryTheToken()
     {
         QFETCH(QString, address);
         QFETCH(QStringList, pageLoads);
+        QFETCH(bool, frameRedirect);
         TabHarness h(address);
         QVERIFY(h.waitForLoadEnd());
         for (const QString& load : pageLoads) {
@@ -369,8 +401,15 @@ private slots:
             const QString path = u'/' + load.section(u'/', 1);
             QTRY_COMPARE(server().countOf(host, path), 1);
             for (const PlatformRequest& request : server().requestsTo(host)) {
-                if (QUrl(request.path).path() == path)
-                    QCOMPARE(request.userAgent, fullAgent);
+                if (QUrl(request.path).path() != path)
+                    continue;
+                if (frameRedirect && followedRedirectsLoseTheAgent && load == pageLoads.last())
+                    QEXPECT_FAIL("",
+                                 "Qt WebEngine 6.8 follows a redirect with the agent the "
+                                 "navigation computes, the profile's; a page's own redirect "
+                                 "is loaded afresh, but a frame's cannot be",
+                                 Continue);
+                QCOMPARE(request.userAgent, fullAgent);
             }
         }
     }

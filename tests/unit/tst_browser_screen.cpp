@@ -171,7 +171,8 @@ private slots:
         QFETCH(bool, pageLivesOn);
         Fixture f;
         f.openTabs(2);
-        QApplication::setActiveWindow(&f.window);
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
         WebViewModel* page = f.model.currentTab();
         page->setFullscreen(true);
         QTRY_COMPARE(f.header()->y(), -45);
@@ -213,7 +214,8 @@ private slots:
     {
         Fixture f;
         f.openTabs(1);
-        QApplication::setActiveWindow(&f.window);
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
         QTest::keySequence(&f.window, QKeySequence(Qt::Key_Escape));
         QApplication::processEvents();
         QVERIFY(f.log.isEmpty());
@@ -318,7 +320,7 @@ private slots:
     void switchingTabsKeepsTheKeyboardInThePages()
     {
         Fixture f;
-        QApplication::setActiveWindow(&f.window);
+        f.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         f.openTabs(3);
         const auto view = [&](int i) { return f.tabView(f.model.tabs().at(i)); };
@@ -371,7 +373,7 @@ private slots:
         QFETCH(int, closed);
         QFETCH(int, shownNext);
         Fixture f;
-        QApplication::setActiveWindow(&f.window);
+        f.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         f.openTabs(3);
         f.model.switchTab(closed);
@@ -462,7 +464,7 @@ private slots:
         QFETCH(QString, back);
         QFETCH(int, shownTab);
         Fixture f;
-        QApplication::setActiveWindow(&f.window);
+        f.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         f.openTabs(3);
         f.model.switchTab(1);
@@ -491,7 +493,8 @@ private slots:
             QVERIFY(view && !view->isVisible());
 
         // The window has the keyboard back (the menu had it).
-        QApplication::setActiveWindow(&f.window);
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
         QApplication::processEvents();
         // Coming back lays no page out again: each resize makes the engine draw
         // every page anew.

@@ -33,7 +33,7 @@ private:
         f.model.switchTab(1);
         for (int i = 0; i < 3; ++i)
             fakeController(f, i)->canBack = fakeController(f, i)->canForward = true;
-        QApplication::setActiveWindow(&f.window);
+        f.window.activateWindow();
         return QTest::qWaitForWindowActive(&f.window);
     }
 
@@ -430,7 +430,7 @@ private slots:
     {
         test::ScreenFixture f;
         f.openTabs(2);
-        QApplication::setActiveWindow(&f.window);
+        f.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         QStringList reached;
         f.find(QStringLiteral("backButton"))->setFocus(Qt::TabFocusReason);

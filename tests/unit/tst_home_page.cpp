@@ -122,7 +122,7 @@ private slots:
         HomePage page(flags);
         page.resize(1000, 800);
         page.show();
-        QApplication::setActiveWindow(&page);
+        page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
         QSignalSpy chosen(&page, &HomePage::serviceChosen);
         QSignalSpy exit(&page, &HomePage::exitRequested);

@@ -78,7 +78,12 @@ private slots:
         }
         QVERIFY(reload);
         if (way == QLatin1String("mouse")) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(reload).center());
+            // As a hand does: the pointer travels to the entry, then clicks. (Qt 6.8's
+            // menu closes without a choice on a click the pointer never travelled to.)
+            const QPoint entry = menu->actionGeometry(reload).center();
+            for (int step = 8; step >= 0; --step)
+                QTest::mouseMove(menu, entry - QPoint(step * 4, 0));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, entry);
         } else if (way == QLatin1String("keyboard")) {
             menu->setActiveAction(reload);
             QTest::keyClick(menu, Qt::Key_Return);

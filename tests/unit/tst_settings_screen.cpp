@@ -268,7 +268,7 @@ private slots:
         QFETCH(QKeySequence, keys);
         test::SettingsFixture f;
         QVERIFY(f.loaded());
-        QApplication::setActiveWindow(&f.window);
+        f.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         QTest::keySequence(&f.window, keys);
         QCOMPARE(f.result, u"none"_s);
@@ -279,7 +279,7 @@ private slots:
         SettingsService::setTestMode(true);
         test::SettingsFixture f;
         QVERIFY(f.loaded());
-        QApplication::setActiveWindow(&f.window);
+        f.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         f.find(u"settingsBack"_s)->setFocus(Qt::TabFocusReason);
         QStringList reached;

@@ -276,7 +276,7 @@ private slots:
     {
         QFETCH(qint64, micros);
         QFETCH(QString, fraction);
-        const QDateTime failure(QDate(2026, 3, 1), QTime(10, 0, 0, 123), Qt::LocalTime);
+        const QDateTime failure(QDate(2026, 3, 1), QTime(10, 0, 0, 123));
         m_clock.set(std::chrono::milliseconds(failure.toMSecsSinceEpoch())
                     + std::chrono::microseconds(micros));
         for (int i = 0; i < 5; ++i)

@@ -329,11 +329,12 @@ private slots:
 
     // A link the user clicked before start-up settled is the page they see; the
     // start page still opens, behind it. Later links always come to the front.
+    // So does a service the user opened in the pause.
     void linksBeforeTheStartPageStayCurrent_data()
     {
         QTest::addColumn<QString>("startPage");
-        QTest::addColumn<QString>("when");     // the link: "start", "pause", "after"
-        QTest::addColumn<bool>("closeLink");   // its tab closed in the pause
+        QTest::addColumn<QString>("when");   // the link: "start", "pause", "after"; "card": opened
+        QTest::addColumn<bool>("closeLink"); // its tab closed in the pause
         QTest::addColumn<QStringList>("tabs"); // in strip order, the current one starred
         const QString link = u"Hamkor Baza"_s;
         const QString savdo = u"Savdo"_s;
@@ -347,6 +348,9 @@ private slots:
             << "after" << false << QStringList{savdo, link + u'*'};
         QTest::newRow("home as the start page") << "home"
                                                 << "start" << false << QStringList{link + u'*'};
+        QTest::newRow("a service opened in the pause")
+            << "savdo"
+            << "card" << false << QStringList{link + u'*', savdo};
         QTest::newRow("the link's tab closed in the pause")
             << "savdo"
             << "pause" << true << QStringList{savdo + u'*'};
@@ -365,6 +369,8 @@ private slots:
         f.show();
         if (when == QLatin1String("pause"))
             source.takeMessage(link);
+        if (when == QLatin1String("card"))
+            f.screen->openService(link, u"Hamkor Baza"_s);
         if (closeLink)
             f.model.closeTab(0);
         f.timers.advance(100ms);

@@ -95,6 +95,10 @@ std::optional<ServiceEntry> StartupTasks::startService(const QString& id) const
 
 void StartupTasks::openStartPage(const QString& id)
 {
+    // A tab the user opened in the pause (from a card, the menu) is what they
+    // asked to see, as an early link's is.
+    if (!m_earlyLink && !m_model.tabs().isEmpty())
+        m_earlyLink = m_model.currentTab();
     if (const std::optional<ServiceEntry> entry = startService(id))
         m_screen.openService(entry->url, entry->name);
     settleStartUp();

@@ -1,5 +1,7 @@
 #include "views/controls/app_icon.h"
 
+#include "platform/icon_pixels.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,10 +22,20 @@ public:
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        QPixmap pixmap(size);
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    // Drawn at the device's resolution, not scaled up from a smaller pixmap.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        const QSize pixels = iconPixels(size, scale);
+        QPixmap pixmap(pixels);
         pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(), size), mode, state);
+        {
+            QPainter painter(&pixmap);
+            paint(&painter, QRect(QPoint(), pixels), mode, state);
+        }
+        pixmap.setDevicePixelRatio(scale);
         return pixmap;
     }
     QIconEngine* clone() const override { return new AppIconEngine; }

@@ -1,5 +1,7 @@
 #include "views/controls/icons.h"
 
+#include "platform/icon_pixels.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -266,15 +268,16 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
-    // `size` is in device pixels: the icon is drawn at the device's resolution.
+    // Drawn at the device's resolution, not scaled up from a smaller pixmap.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override
     {
-        QPixmap pixmap(size);
+        const QSize pixels = iconPixels(size, scale);
+        QPixmap pixmap(pixels);
         pixmap.fill(Qt::transparent);
         {
             QPainter painter(&pixmap);
-            paint(&painter, QRect(QPoint(), size), mode, state);
+            paint(&painter, QRect(QPoint(), pixels), mode, state);
         }
         pixmap.setDevicePixelRatio(scale);
         return pixmap;

@@ -10,6 +10,7 @@
 #include "utils/navigation.h"
 #include "views/web/page_dialog.h"
 #include "views/web/print_job.h"
+#include "views/web/screen_picker.h"
 #include "views/web/site_permissions.h"
 #include "views/web/web_page.h"
 
@@ -26,7 +27,9 @@ namespace zv {
 namespace {
 
 // Page zoom stays at 1.0: Ctrl+wheel and pinch would change it.
+// A QObject of its own, so that findChild can tell whether a widget has one.
 class ZoomBlocker final : public QObject {
+    Q_OBJECT
 public:
     using QObject::QObject;
 
@@ -333,6 +336,25 @@ void TabPage::adoptPage(WebPage* page)
     connect(m_page, &WebPage::viewWanted, this, &TabPage::viewWanted);
     connect(m_page, &WebPage::permissionRequested, &m_permissionQueue, &PermissionQueue::ask);
     connect(m_page, &WebPage::permissionWithdrawn, &m_permissionQueue, &PermissionQueue::cancel);
+    connect(m_page, &WebPage::screenChoiceWanted, this,
+            [this, page = QPointer<WebPage>(m_page)](
+                const QString& host, QAbstractItemModel* screens, QAbstractItemModel* windows) {
+                // Asked at every request, and nothing kept. The page's next
+                // request has ended the one before, unshared.
+                if (m_screenPicker) {
+                    m_screenPicker->disconnect(page);
+                    m_screenPicker->reject();
+                }
+                auto* picker = new ScreenPicker(host, screens, windows, m_view);
+                m_screenPicker = picker;
+                picker->setAttribute(Qt::WA_DeleteOnClose);
+                connect(picker, &QDialog::finished, page, [page, picker] {
+                    if (page)
+                        page->shareScreen(picker->choice());
+                });
+                connect(page, &QObject::destroyed, picker, &QDialog::reject);
+                picker->openOver();
+            });
 }
 
 void TabPage::moveToProfile(QWebEngineProfile* fresh)
@@ -503,3 +525,5 @@ void TabPage::print()
 }
 
 } // namespace zv
+
+#include "tab_page.moc"

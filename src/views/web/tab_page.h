@@ -18,6 +18,7 @@ class QWidget;
 namespace zv {
 
 class NetworkReachability;
+class ScreenPicker;
 class SitePermissions;
 class WebPage;
 class WebProfile;
@@ -156,6 +157,8 @@ private:
     LoadOutcome m_outcome;
     SitePermissions* m_permissions;
     PermissionQueue m_permissionQueue;
+    // The open question of which screen to share, if any.
+    QPointer<ScreenPicker> m_screenPicker;
     // History steps asked for before the page's first load ended.
     int m_pendingSteps = 0;
     bool m_pageSettled = false;

@@ -5,6 +5,7 @@
 #include "views/web/print_job.h"
 #include "views/web/site_permissions.h"
 
+#include <QAbstractItemModel>
 #include <QColor>
 #include <QCoreApplication>
 #include <QPointer>
@@ -24,6 +25,15 @@ namespace {
 
 // The engine's code for a load cut short (net::ERR_ABORTED).
 constexpr int abortedLoad = -3;
+
+// Qt WebEngine 6.8 follows a page's redirect with the request headers the
+// navigation computes, the profile's agent among them, whatever the interceptor
+// set: a platform page reached through a redirect would go without the token.
+// There the redirect is loaded as a navigation of its own instead. Qt 6.4 keeps
+// the first request's agent.
+constexpr bool followedRedirectsLoseTheToken = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+// As the engine's own limit of redirects in one navigation.
+constexpr int maxReissuedRedirects = 20;
 
 WebPage::FileChooser& fileChooser()
 {
@@ -99,6 +109,11 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent, SitePermissions* p
     });
     // Notifications, location, camera, microphone and screen capture: asked
     // of the user through the tab's bar, for the page's own origin only.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 withdraws no request: a question goes with its page.
+    connect(this, &QWebEnginePage::permissionRequested, this, &WebPage::onPermissionRequested);
+    connect(this, &QWebEnginePage::desktopMediaRequested, this, &WebPage::onDesktopMediaRequested);
+#else
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             &WebPage::onPermissionRequested);
     connect(this, &QWebEnginePage::featurePermissionRequestCanceled, this,
@@ -106,9 +121,10 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent, SitePermissions* p
                 if (!m_permissions)
                     return;
                 if (const std::optional<PermissionRequest> request =
-                        m_permissions->withdrawn(*this, origin, feature))
+                        m_permissions->withdrawn(*this, {origin, feature}))
                     emit permissionWithdrawn(*request);
             });
+#endif
     if (m_permissions)
         m_permissions->pageMade(*this);
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
@@ -134,6 +150,14 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
 {
     // Subframes go through the same decision as the main frame.
     if (decideNavigation(url) == NavigationDecision::Allow) {
+        if (followedRedirectsLoseTheToken && isMainFrame && type == NavigationTypeRedirect
+            && m_reissuedRedirects < maxReissuedRedirects) {
+            ++m_reissuedRedirects;
+            m_reissuing = url;
+            QMetaObject::invokeMethod(
+                this, [this, url] { load(url); }, Qt::QueuedConnection);
+            return false;
+        }
         if (isMainFrame) {
             m_navigating = url;
             m_navigationSettles.stop();
@@ -206,6 +230,15 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
         else if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
             m_navigating.clear();
     }
+    if (!m_reissuing.isEmpty()) {
+        // The refused redirect's end is no end: its target loads next.
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        if (info.url() == m_reissuing)
+            m_reissuing.clear();
+    } else if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        m_reissuedRedirects = 0;
+    }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         // A page that was stopped from showing dialogs may ask again after its next load.
@@ -255,23 +288,67 @@ void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, cons
                                     + pageText(message);
 }
 
-void WebPage::onPermissionRequested(const QUrl& origin, Feature feature)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+void WebPage::onPermissionRequested(const QWebEnginePermission& permission)
 {
     if (!m_permissions) {
-        SitePermissions::refuseAlone(*this, origin, feature);
+        SitePermissions::refuseAlone(*this, permission);
         return;
     }
     if (const std::optional<PermissionRequest> request =
-            m_permissions->requested(*this, origin, feature, m_refusesRequests))
+            m_permissions->requested(*this, permission, m_refusesRequests))
         emit permissionRequested(*request);
+}
+
+void WebPage::onDesktopMediaRequested(const QWebEngineDesktopMediaRequest& request)
+{
+    // One question at a time: an earlier one the page asked again goes unshared.
+    shareScreen(std::nullopt);
+    if (m_refusesRequests || !m_permissions
+        || !isAllowedDomain(url().toString(QUrl::FullyEncoded))) {
+        request.cancel();
+        return;
+    }
+    m_screenRequest = request;
+    emit viewWanted();
+    emit screenChoiceWanted(url().host(), request.screensModel(), request.windowsModel());
+}
+#else
+void WebPage::onPermissionRequested(const QUrl& origin, Feature feature)
+{
+    if (!m_permissions) {
+        SitePermissions::refuseAlone(*this, {origin, feature});
+        return;
+    }
+    if (const std::optional<PermissionRequest> request =
+            m_permissions->requested(*this, {origin, feature}, m_refusesRequests))
+        emit permissionRequested(*request);
+}
+#endif
+
+void WebPage::shareScreen([[maybe_unused]] std::optional<ScreenPicker::Choice> choice)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (!m_screenRequest)
+        return;
+    const QWebEngineDesktopMediaRequest request = *std::exchange(m_screenRequest, std::nullopt);
+    const bool screen = choice && choice->source == ScreenPicker::Source::Screen;
+    QAbstractItemModel* model = screen ? request.screensModel() : request.windowsModel();
+    const QModelIndex chosen = choice && model ? model->index(choice->row, 0) : QModelIndex();
+    if (!chosen.isValid())
+        request.cancel();
+    else if (screen)
+        request.selectScreen(chosen);
+    else
+        request.selectWindow(chosen);
+#endif
 }
 
 void WebPage::answerPermission(const PermissionRequest& request, bool granted, bool remember)
 {
+    // A page with no answers to go by refused every request as it came.
     if (m_permissions)
         m_permissions->answer(*this, request, granted, remember);
-    else
-        SitePermissions::refuseAlone(*this, request.origin, Feature(request.feature));
 }
 
 bool WebPage::askUser(PageDialog::Kind kind, const QUrl& origin, const QString& text,

@@ -3,6 +3,7 @@
 #include "utils/request_burst.h"
 #include "views/web/page_dialog.h"
 #include "views/web/permission_queue.h"
+#include "views/web/screen_picker.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -10,7 +11,14 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 
+#include <QtGlobal>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEngineDesktopMediaRequest>
+#include <QWebEnginePermission>
+#endif
+
 #include <functional>
+#include <optional>
 
 class QWebEngineNewWindowRequest;
 class QWebEngineFullScreenRequest;
@@ -48,11 +56,18 @@ public:
 
     // Its tab has gone: from now on every dialog the page asks for is answered as
     // dismissed, and its requests to print or go full screen are refused.
-    void refuseRequests() { m_refusesRequests = true; }
+    void refuseRequests()
+    {
+        m_refusesRequests = true;
+        shareScreen(std::nullopt);
+    }
 
     // Gives the engine the answer to a request this page raised; `remember`: the
     // user's own, kept for the origin's next requests.
     void answerPermission(const PermissionRequest& request, bool granted, bool remember);
+    // The user's choice for the screen the page asked to share
+    // (screenChoiceWanted); none shares nothing.
+    void shareScreen(std::optional<ScreenPicker::Choice> choice);
 
     // Notes a Stop: the load it ends was stopped, not left empty by its server.
     void triggerAction(WebAction action, bool checked = false) override;
@@ -92,6 +107,11 @@ signals:
     // tab's queue asks the user and answers through answerPermission.
     void permissionRequested(const PermissionRequest& request);
     void permissionWithdrawn(const PermissionRequest& request);
+    // The page asks to share a screen or a window, from these lists (the
+    // engine's, alive until shareScreen): asked at every request. Only where
+    // the engine offers the choice (Qt 6.8); otherwise the bar asks.
+    void screenChoiceWanted(const QString& host, QAbstractItemModel* screens,
+                            QAbstractItemModel* windows);
     void rendererCrashed();
 
 protected:
@@ -111,7 +131,12 @@ private:
     void onNewWindow(QWebEngineNewWindowRequest& request);
     void onFullScreen(QWebEngineFullScreenRequest request);
     static void onCertificateError(QWebEngineCertificateError error);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    void onPermissionRequested(const QWebEnginePermission& permission);
+    void onDesktopMediaRequested(const QWebEngineDesktopMediaRequest& request);
+#else
     void onPermissionRequested(const QUrl& origin, Feature feature);
+#endif
     // Shows one of the page's dialogs; false when it was refused or not shown.
     bool askUser(PageDialog::Kind kind, const QUrl& origin, const QString& text, QString* value);
 
@@ -124,6 +149,10 @@ private:
     // download may still turn out to be it: until it showed a page or failed,
     // or a little after it stopped (the engine may tell of the file after that).
     QUrl m_navigating;
+    // A redirect of the page loaded as a navigation of its own, until that starts;
+    // and how many in a row.
+    QUrl m_reissuing;
+    int m_reissuedRedirects = 0;
     QTimer m_navigationSettles;
     // Three requests in a burst offer to stop the page's further ones.
     RequestBurst m_dialogBurst;
@@ -134,6 +163,10 @@ private:
     // Stop was asked since the latest load ended.
     bool m_stopAsked = false;
     QPointer<SitePermissions> m_permissions;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The request to share a screen the user is asked about.
+    std::optional<QWebEngineDesktopMediaRequest> m_screenRequest;
+#endif
 };
 
 } // namespace zv
