@@ -3,6 +3,7 @@
 #include "history_rows.h"
 #include "manual_timers.h"
 #include "settle.h"
+#include "window_activation.h"
 
 #include "models/preference_keys.h"
 #include "platform/preference_store.h"
@@ -34,6 +35,8 @@ using namespace zv::test;
 namespace {
 
 const QString platform = QStringLiteral("https://zarvona.test");
+// What a load started by a key may take on a busy machine, as AppHarness::waitForPage.
+constexpr int pageTimeoutMs = 40000;
 
 // Stores a value in every kind of site storage and reports "stored" as its title.
 const QByteArray storingPage = R"(<title>Saqlanmoqda</title><script>
@@ -251,8 +254,6 @@ private slots:
         app.screen().openService(platform + QStringLiteral("/form"), QStringLiteral("Savdo"));
         QVERIFY(app.waitForPage(platform + QStringLiteral("/form")));
         const QString formTab = app.model().currentTab()->id();
-        app.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&app.window));
         QVERIFY(app.focusPage());
         const QString typed = QStringLiteral("document.getElementById('name').value");
         // Keys that come before the page takes input are lost: typed again until
@@ -291,8 +292,7 @@ private slots:
         if (back == QLatin1String("strip")) {
             backToTheForm();
         } else if (back == QLatin1String("Ctrl+Tab")) {
-            app.window.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&app.window));
+            QVERIFY(activateWindow(app.window));
             QTest::keyClick(&app.window, Qt::Key_Tab, Qt::ControlModifier);
         } else {
             QTest::mouseClick(app.window.findChild<QWidget*>(QStringLiteral("card_chizmakor")),
@@ -452,15 +452,16 @@ private slots:
 
         // A plain reload takes the picture from the cache...
         QTest::keyClick(page, Qt::Key_R, Qt::ControlModifier);
-        QTRY_COMPARE(server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/cached")),
-                     2);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            server().countOf(QStringLiteral("zarvona.test"), QStringLiteral("/cached")), 2,
+            pageTimeoutMs);
         QVERIFY(app.waitForPage(platform + QStringLiteral("/cached")));
         settle(std::chrono::milliseconds(500));
         QCOMPARE(pictures(), 1);
 
         // ...Ctrl+Shift+R fetches it again, with the login still on.
         QTest::keyClick(app.pageWidget(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
-        QTRY_COMPARE(pictures(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(pictures(), 2, pageTimeoutMs);
         QVERIFY(app.waitForPage(platform + QStringLiteral("/cached")));
         // The page's icon may be asked for after the picture: look at the picture.
         const QList<PlatformRequest> seen = server().requestsTo(QStringLiteral("zarvona.test"));
@@ -489,10 +490,10 @@ private slots:
         };
 
         QTest::keyClick(page, Qt::Key_R, Qt::ControlModifier);
-        QTRY_COMPARE(loads(QStringLiteral("/other")), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(loads(QStringLiteral("/other")), 2, pageTimeoutMs);
         QVERIFY(app.waitForPage(platform + QStringLiteral("/other")));
         QTest::keyClick(app.pageWidget(), Qt::Key_F5);
-        QTRY_COMPARE(loads(QStringLiteral("/other")), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(loads(QStringLiteral("/other")), 3, pageTimeoutMs);
         QVERIFY(app.waitForPage(platform + QStringLiteral("/other")));
         QTest::keyClick(app.pageWidget(), Qt::Key_Left, Qt::AltModifier);
         QVERIFY(app.waitForPage(platform + QStringLiteral("/check")));

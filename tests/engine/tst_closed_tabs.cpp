@@ -4,6 +4,7 @@
 #include "engine_environment.h"
 #include "page_surfaces.h"
 #include "settle.h"
+#include "window_activation.h"
 
 #include "platform/freed_memory.h"
 #include "platform/web_profile.h"
@@ -156,8 +157,7 @@ private slots:
         const int keeping = int(app.model().currentIndex());
         if (background)
             QVERIFY(openOther());
-        app.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&app.window));
+        QVERIFY(activateWindow(app.window));
 
         QPointer<PrintJob> job;
         if (how == QLatin1String("closed while shown by Ctrl+W")) {

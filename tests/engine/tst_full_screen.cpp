@@ -1,6 +1,7 @@
 // A platform page that shows itself full screen, and every way the user leaves it.
 #include "app_harness.h"
 #include "engine_environment.h"
+#include "window_activation.h"
 
 #include "platform/web_profile.h"
 #include "screens/browser/header_bar.h"
@@ -86,8 +87,7 @@ private slots:
         app.screen().openService(platform + u"/drawing"_s, u"Chizmakor"_s);
         QVERIFY(app.waitForPage(platform + u"/drawing"_s));
         const QString drawingTab = app.model().currentTab()->id();
-        app.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&app.window));
+        QVERIFY(activateWindow(app.window));
         QSignalSpy messages(&app.root->messageBar(), &MessageBar::messageShown);
 
         // A click on the drawing, as the user gives it; the page may take input

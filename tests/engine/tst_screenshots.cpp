@@ -34,13 +34,25 @@ private:
         // No hover effects in the picture; the last frame reaches the display.
         QCursor::setPos(window.screen()->geometry().bottomRight());
         QTest::qWait(300);
-        const QPixmap shot = window.screen()->grabWindow(window.winId());
+        // Not a blank: the header's accent colour and the page's own colours. A
+        // loaded page reaches the display a while after its load ends, on a busy
+        // machine seconds later: the display is read until it shows both.
+        const auto painted = [](const QImage& image) {
+            return image.pixelColor(10, 10) != image.pixelColor(image.width() / 2, 300);
+        };
+        QPixmap shot;
+        // Checked on the saved picture below.
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                shot = window.screen()->grabWindow(window.winId());
+                return painted(shot.toImage());
+            },
+            20000));
         const QString file = m_folder.filePath(name + QStringLiteral(".png"));
         QVERIFY(shot.save(file));
         const QImage image(file);
         QCOMPARE(image.size(), window.size() * window.devicePixelRatio());
-        // Not a blank: the header's accent colour and the page's own colours.
-        QVERIFY(image.pixelColor(10, 10) != image.pixelColor(image.width() / 2, 300));
+        QVERIFY(painted(image));
     }
 
 private slots:

@@ -1,6 +1,7 @@
 #include "app_harness.h"
 
 #include "engine_environment.h"
+#include "window_activation.h"
 
 #include "models/page_controller.h"
 #include "services/settings_service.h"
@@ -88,8 +89,11 @@ bool AppHarness::waitForPage(const QString& url, int timeoutMs) const
         timeoutMs);
 }
 
-bool AppHarness::focusPage() const
+bool AppHarness::focusPage()
 {
+    // A click gives the keyboard only to a widget of the active window.
+    if (!activateWindow(window))
+        return false;
     return QTest::qWaitFor(
         [&] {
             QWidget* page = pageWidget();

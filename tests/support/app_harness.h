@@ -35,9 +35,9 @@ public:
     // Waits until the current tab shows `url`, its load ended. The time allowed is
     // for an instrumented build on a busy machine; a normal one takes a second.
     bool waitForPage(const QString& url, int timeoutMs = 40000) const;
-    // Clicks into the current page until it has the keyboard: a click that comes
-    // before the page takes input is lost.
-    bool focusPage() const;
+    // Makes the window active, then clicks into the current page until it has the
+    // keyboard: a click that comes before the page takes input is lost.
+    bool focusPage();
     QVariant runScript(const QString& script) const;
     // Runs a script that gives a promise; gives its result as JSON, or "error: ...".
     QString awaitScript(const QString& promise) const;

@@ -1,5 +1,6 @@
 #include "screen_fixture.h"
 #include "test_environment.h"
+#include "window_activation.h"
 
 #include "models/browser_model.h"
 #include "models/session_state.h"
@@ -171,8 +172,7 @@ private slots:
         QFETCH(bool, pageLivesOn);
         Fixture f;
         f.openTabs(2);
-        f.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(zv::test::activateWindow(f.window));
         WebViewModel* page = f.model.currentTab();
         page->setFullscreen(true);
         QTRY_COMPARE(f.header()->y(), -45);
@@ -214,8 +214,7 @@ private slots:
     {
         Fixture f;
         f.openTabs(1);
-        f.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(zv::test::activateWindow(f.window));
         QTest::keySequence(&f.window, QKeySequence(Qt::Key_Escape));
         QApplication::processEvents();
         QVERIFY(f.log.isEmpty());
@@ -320,8 +319,7 @@ private slots:
     void switchingTabsKeepsTheKeyboardInThePages()
     {
         Fixture f;
-        f.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(zv::test::activateWindow(f.window));
         f.openTabs(3);
         const auto view = [&](int i) { return f.tabView(f.model.tabs().at(i)); };
         for (int i = 0; i < 3; ++i)
@@ -373,8 +371,7 @@ private slots:
         QFETCH(int, closed);
         QFETCH(int, shownNext);
         Fixture f;
-        f.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(zv::test::activateWindow(f.window));
         f.openTabs(3);
         f.model.switchTab(closed);
         const auto view = [&](int i) { return f.tabView(f.model.tabs().at(i)); };
@@ -464,8 +461,7 @@ private slots:
         QFETCH(QString, back);
         QFETCH(int, shownTab);
         Fixture f;
-        f.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(zv::test::activateWindow(f.window));
         f.openTabs(3);
         f.model.switchTab(1);
         QList<QPointer<QWidget>> views;
@@ -493,8 +489,7 @@ private slots:
             QVERIFY(view && !view->isVisible());
 
         // The window has the keyboard back (the menu had it).
-        f.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(zv::test::activateWindow(f.window));
         QApplication::processEvents();
         // Coming back lays no page out again: each resize makes the engine draw
         // every page anew.

@@ -1,5 +1,6 @@
 #include "screen_fixture.h"
 #include "test_environment.h"
+#include "window_activation.h"
 
 #include "screens/browser/browser_controls.h"
 #include "screens/browser/header_bar.h"
@@ -33,8 +34,7 @@ private:
         f.model.switchTab(1);
         for (int i = 0; i < 3; ++i)
             fakeController(f, i)->canBack = fakeController(f, i)->canForward = true;
-        f.window.activateWindow();
-        return QTest::qWaitForWindowActive(&f.window);
+        return zv::test::activateWindow(f.window);
     }
 
 private slots:
@@ -430,8 +430,7 @@ private slots:
     {
         test::ScreenFixture f;
         f.openTabs(2);
-        f.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(zv::test::activateWindow(f.window));
         QStringList reached;
         f.find(QStringLiteral("backButton"))->setFocus(Qt::TabFocusReason);
         for (int i = 0; i < 9; ++i) {

@@ -1,4 +1,5 @@
 #include "test_environment.h"
+#include "window_activation.h"
 
 #include "models/service_catalog.h"
 #include "models/service_flags.h"
@@ -122,8 +123,7 @@ private slots:
         HomePage page(flags);
         page.resize(1000, 800);
         page.show();
-        page.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(zv::test::activateWindow(page));
         QSignalSpy chosen(&page, &HomePage::serviceChosen);
         QSignalSpy exit(&page, &HomePage::exitRequested);
         QWidget* savdo = page.findChild<QWidget*>(QStringLiteral("card_savdo"));

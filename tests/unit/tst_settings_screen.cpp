@@ -1,5 +1,6 @@
 #include "settings_fixture.h"
 #include "test_environment.h"
+#include "window_activation.h"
 
 #include "platform/preference_store.h"
 #include "screens/settings/accent_palette.h"
@@ -268,8 +269,7 @@ private slots:
         QFETCH(QKeySequence, keys);
         test::SettingsFixture f;
         QVERIFY(f.loaded());
-        f.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(zv::test::activateWindow(f.window));
         QTest::keySequence(&f.window, keys);
         QCOMPARE(f.result, u"none"_s);
     }
@@ -279,8 +279,7 @@ private slots:
         SettingsService::setTestMode(true);
         test::SettingsFixture f;
         QVERIFY(f.loaded());
-        f.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(zv::test::activateWindow(f.window));
         f.find(u"settingsBack"_s)->setFocus(Qt::TabFocusReason);
         QStringList reached;
         for (int i = 0; i < 25; ++i) {
