@@ -5,6 +5,7 @@
 // which tab is selected, as a screen reader finds it.
 #include "engine_environment.h"
 #include "manual_timers.h"
+#include "platform_requests.h"
 
 #include "app/startup.h"
 #include "models/browser_model.h"
@@ -47,15 +48,7 @@ private:
 
     bool requested(const QString& host, const QString& pathWithQuery)
     {
-        return QTest::qWaitFor(
-            [&] {
-                for (const PlatformRequest& request : server().requests()) {
-                    if (request.host == host && request.path == pathWithQuery)
-                        return true;
-                }
-                return false;
-            },
-            20000);
+        return waitForRequest(server(), host, pathWithQuery, 20000);
     }
 
 private slots:

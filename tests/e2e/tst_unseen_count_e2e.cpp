@@ -6,6 +6,7 @@
 // as many notifications as the test tells it.
 #include "engine_environment.h"
 #include "fake_notification_service.h"
+#include "platform_requests.h"
 #include "program_launch.h"
 
 #include "models/browser_settings.h"
@@ -128,15 +129,7 @@ private:
 
     bool requested(const QString& host, const QString& pathWithQuery)
     {
-        return QTest::qWaitFor(
-            [&] {
-                for (const PlatformRequest& request : server().requests()) {
-                    if (request.host == host && request.path == pathWithQuery)
-                        return true;
-                }
-                return false;
-            },
-            30000);
+        return waitForRequest(server(), host, pathWithQuery, 30000);
     }
 
     // The tab in front as the running app last wrote it down.
